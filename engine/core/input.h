@@ -1,0 +1,67 @@
+// What the player did this frame: touches with their phases, and keys. The platform layer (SDL
+// or the scripted headless one) fills it at the top of each frame.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int finger_id = 0;
+  glm::vec2 position{0};        // pixels, origin at the bottom left of the screen
+  glm::vec2 delta_position{0};  // pixels moved since the last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// The keys the game reads. Controllers and the external controller switch map onto these.
+enum class Key : std::uint8_t {
+  None, Left, Right, Up, Down, Space, Z, X, Escape, Enter, Backspace, P,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, Q, R, S, T, U, V, W, Y,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  Count
+};
+
+class Input {
+ public:
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touch_count() const { return static_cast<int>(touches_.size()); }
+  const Touch& touch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+
+  bool key(Key k) const { return held_[idx(k)]; }
+  bool key_down(Key k) const { return down_[idx(k)]; }
+  bool key_up(Key k) const { return up_[idx(k)]; }
+
+  // For the platform layer.
+  void begin_frame();  // clears went-down / went-up and drops ended touches of last frame
+  void set_touches(const std::vector<Touch>& t) { touches_ = t; }
+  std::vector<Touch>& mutable_touches() { return touches_; }
+  void press(Key k);
+  void release(Key k);
+  void release_all();
+
+ private:
+  static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+  std::vector<Touch> touches_;
+  std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> up_{};
+};
+
+// Screen facts given by the platform layer.
+enum class Orientation { Landscape, Portrait };
+enum class RuntimePlatform { Desktop, Android, IPhone, Headless };
+
+struct Screen {
+  int width = 1024;
+  int height = 768;
+  float dpi = 96.0f;
+  RuntimePlatform platform = RuntimePlatform::Headless;
+  Orientation orientation() const { return width >= height ? Orientation::Landscape : Orientation::Portrait; }
+};
+
+}  // namespace engine

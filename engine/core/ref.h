@@ -1,0 +1,98 @@
+// Weak handles to objects and components: an index plus a generation into the world's handle table,
+// so a handle to something already destroyed reads as empty instead of pointing at freed memory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Tracked;
+
+// One slot per live object or component. A slot is reused after its owner dies, with a new
+// generation, so stale handles can tell.
+class HandleTable {
+ public:
+  struct Slot {
+    Tracked* ptr = nullptr;
+    std::uint32_t generation = 1;
+  };
+
+  std::uint32_t acquire(Tracked* p, std::uint32_t& generation_out);
+  void release(std::uint32_t index);
+  Tracked* lookup(std::uint32_t index, std::uint32_t generation) const {
+    if (index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[index];
+    return s.generation == generation ? s.ptr : nullptr;
+  }
+  std::size_t live() const { return slots_.size() - free_.size(); }
+
+ private:
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+};
+
+// Anything a Ref can point at.
+class Tracked {
+ public:
+  Tracked() = default;
+  Tracked(const Tracked&) = delete;
+  Tracked& operator=(const Tracked&) = delete;
+  virtual ~Tracked();
+
+  std::uint32_t handle_index() const { return handle_index_; }
+  std::uint32_t handle_generation() const { return handle_generation_; }
+  HandleTable* handle_table() const { return table_; }
+
+ protected:
+  void track(HandleTable& table);
+  void untrack();
+
+ private:
+  HandleTable* table_ = nullptr;
+  std::uint32_t handle_index_ = 0;
+  std::uint32_t handle_generation_ = 0;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) { reset(p); }
+  Ref(T& p) { reset(&p); }
+  template <class U>
+  Ref(const Ref<U>& other) {
+    reset(static_cast<T*>(other.get()));
+  }
+
+  void reset(T* p = nullptr) {
+    if (p == nullptr || p->handle_table() == nullptr) {
+      table_ = nullptr;
+      index_ = generation_ = 0;
+      return;
+    }
+    table_ = p->handle_table();
+    index_ = p->handle_index();
+    generation_ = p->handle_generation();
+  }
+
+  T* get() const {
+    if (table_ == nullptr) return nullptr;
+    return static_cast<T*>(table_->lookup(index_, generation_));
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const {
+    return table_ == o.table_ && index_ == o.index_ && generation_ == o.generation_;
+  }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  HandleTable* table_ = nullptr;
+  std::uint32_t index_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
+}  // namespace engine

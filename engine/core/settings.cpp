@@ -1,0 +1,74 @@
+#include "engine/core/settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+void Settings::open(const std::filesystem::path& file, Log* log) {
+  file_ = file;
+  log_ = log;
+  values_.clear();
+  dirty_ = false;
+  auto bytes = read_file(file);
+  if (!bytes) return;
+  try {
+    json doc = json::parse(*bytes);
+    if (!doc.is_object()) throw std::runtime_error("not a JSON object");
+    for (auto& [k, v] : doc.items()) {
+      if (v.is_number_integer()) values_[k] = v.get<int>();
+      else if (v.is_number_float()) values_[k] = v.get<float>();
+      else if (v.is_string()) values_[k] = v.get<std::string>();
+      else if (log_) log_->warn("settings: ignoring value of '" + k + "' in " + file.string() + ": not a number or text");
+    }
+  } catch (const std::exception& e) {
+    values_.clear();
+    if (log_) log_->error("settings: " + file.string() + " is damaged (" + e.what() + "); starting with empty settings");
+  }
+}
+
+int Settings::get_int(const std::string& key, int fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  return fallback;
+}
+
+float Settings::get_float(const std::string& key, float fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return fallback;
+}
+
+std::string Settings::get_string(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return fallback;
+}
+
+void Settings::set_int(const std::string& key, int v) { values_[key] = v; dirty_ = true; }
+void Settings::set_float(const std::string& key, float v) { values_[key] = v; dirty_ = true; }
+void Settings::set_string(const std::string& key, const std::string& v) { values_[key] = v; dirty_ = true; }
+void Settings::delete_key(const std::string& key) { dirty_ |= values_.erase(key) > 0; }
+void Settings::delete_all() { values_.clear(); dirty_ = true; }
+
+bool Settings::save() {
+  if (file_.empty()) return false;
+  json doc = json::object();
+  for (auto& [k, v] : values_) std::visit([&](auto& x) { doc[k] = x; }, v);
+  std::string err;
+  if (!write_file_atomic(file_, doc.dump(2) + "\n", &err)) {
+    if (log_) log_->error("settings: cannot save: " + err);
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+// One running game: clock, random, scenes, templates, objects, input, screen, settings, log and
+// the engine systems. The run loop (or a test) owns it and calls frame() once per frame.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/clock.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/ref.h"
+#include "engine/core/settings.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+struct WorldDesc {
+  std::filesystem::path data_dir;  // empty: the per-user default
+  std::uint64_t seed = 0;          // 0: seeded from the clock
+  LogDesc log{};                   // its file defaults to data_dir/brinewake.log when console is on
+  bool log_to_file = true;
+  std::string device_id;           // empty: the engine's own identifier
+  Screen screen{};
+};
+
+using TemplateBuilder = std::function<void(World&, Object& root)>;
+using SceneBuilder = std::function<void(World&)>;
+
+// The templates and scenes that content registers by name. Shared between worlds.
+class Catalogue {
+ public:
+  void add_template(std::string name, TemplateBuilder b) { templates_[std::move(name)] = std::move(b); }
+  void add_scene(std::string name, SceneBuilder b) { scenes_[std::move(name)] = std::move(b); }
+  const TemplateBuilder* find_template(std::string_view name) const;
+  const SceneBuilder* find_scene(std::string_view name) const;
+  std::vector<std::string> scene_names() const;
+  std::vector<std::string> template_names() const;
+
+ private:
+  std::map<std::string, TemplateBuilder, std::less<>> templates_;
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+};
+
+class World {
+ public:
+  explicit World(const WorldDesc& desc = {}, std::shared_ptr<const Catalogue> catalogue = nullptr);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world whose frame is running (or the last one made current). Game code that is
+  // class-wide, such as a chance draw, reaches the random numbers through it.
+  static World* current();
+  void make_current();
+
+  // --- One frame ---
+  // input is polled by the caller → fixed steps → start() → update() → late_update() →
+  // routines and delayed calls → deferred destruction → scene swap.
+  void frame(float real_dt);
+  // Stores the plain settings; called at exit.
+  void shutdown();
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Settings& settings() { return settings_; }
+  Log& log() { return *log_; }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+  const std::string& device_id() const { return device_id_; }
+  HandleTable& handles() { return handles_; }
+
+  // --- Objects ---
+  Object& create_object(std::string name, Object* parent = nullptr);
+  // Runs the template named `name`; an unknown name is logged and gives an empty Ref.
+  Ref<Object> create(std::string_view template_name, const glm::vec3& position = {0, 0, 0},
+                     const glm::quat& rotation = {1, 0, 0, 0}, Object* parent = nullptr);
+  bool has_template(std::string_view name) const;
+  // Destroyed at the end of the frame, or after `delay` game seconds, with its children.
+  void destroy(Object& o, float delay = 0);
+  void destroy(const Ref<Object>& o, float delay = 0);
+  // Active objects only.
+  Object* find(std::string_view name) const;
+  Object* find_with_tag(std::string_view tag) const;
+  void find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const;
+  template <class T>
+  T* find_behaviour() const {
+    for (Behaviour* b : behaviours_)
+      if (b != nullptr && !b->removed() && b->object().active_in_hierarchy())
+        if (auto* t = dynamic_cast<T*>(b)) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  std::size_t object_count() const { return objects_.size(); }
+
+  // --- Scenes ---
+  // Starts loading; the swap happens at the end of the frame. An unknown name is logged and
+  // returns false; the current scene stays.
+  bool load_scene(std::string_view name);
+  bool has_scene(std::string_view name) const;
+  const std::string& scene_name() const { return scene_name_; }
+  bool scene_loading() const { return pending_scene_.has_value(); }
+  const Catalogue& catalogue() const { return *catalogue_; }
+
+  // --- Systems ---
+  template <class T>
+  T& add_system(std::unique_ptr<T> s) {
+    T& ref = *s;
+    systems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // For Object and Behaviour.
+  void register_behaviour(Behaviour* b);
+  void unregister_behaviour(Behaviour* b);
+  void defer_component_removal(Object& o);
+
+ private:
+  void run_starts();
+  void run_fixed_step();
+  void run_updates();
+  void run_timers();
+  void run_destruction();
+  void swap_scene();
+  void delete_object(Object* o);
+  void collect_destroy(Object& o, std::vector<Object*>& out);
+
+  struct DelayedDestroy {
+    Ref<Object> object;
+    double due;
+  };
+
+  std::shared_ptr<const Catalogue> catalogue_;
+  std::filesystem::path data_dir_;
+  std::string device_id_;
+  std::unique_ptr<Log> log_;
+  Clock clock_;
+  Random random_;
+  Input input_;
+  Screen screen_;
+  Settings settings_;
+  HandleTable handles_;
+
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Behaviour*> behaviours_;
+  std::size_t behaviour_holes_ = 0;
+  std::vector<Object*> pending_destroy_;
+  std::vector<Object*> destroy_scratch_;
+  std::vector<DelayedDestroy> delayed_destroy_;
+  std::vector<Object*> pending_component_removal_;
+  std::vector<std::unique_ptr<System>> systems_;
+
+  std::string scene_name_;
+  std::optional<std::string> pending_scene_;
+  std::uint64_t scene_serial_ = 0;
+  bool shut_down_ = false;
+  World* previous_current_ = nullptr;
+};
+
+// The world of the frame being run.
+inline World& world() { return *World::current(); }
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// The scripted platform of headless runs and tests: a fixed frame time, a fixed screen, and
+// touches and keys queued by a script (a test, the autopilot) that arrive at the next poll.
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+class HeadlessPlatform final : public Platform {
+ public:
+  explicit HeadlessPlatform(float frame_seconds = 1.0f / 60.0f) : frame_(frame_seconds) {}
+
+  bool poll(World& world) override;
+  float frame_seconds() override { return frame_; }
+  void set_frame_seconds(float s) { frame_ = s; }
+  bool headless() const override { return true; }
+  std::string name() const override { return "headless"; }
+
+  // Queued for the next poll, in order.
+  void touch_begin(int finger, glm::vec2 pixels);
+  void touch_move(int finger, glm::vec2 pixels);
+  void touch_end(int finger);
+  void touch_cancel(int finger);
+  void key_down(Key k);
+  void key_up(Key k);
+  void quit() { quit_ = true; }
+
+ private:
+  struct Event {
+    enum Kind { Begin, Move, End, Cancel, KeyDown, KeyUp } kind;
+    int finger;
+    glm::vec2 pos;
+    Key key;
+  };
+  float frame_;
+  std::vector<Event> queue_;
+  bool quit_ = false;
+};
+
+// Applies one touch event to the frame's touch list (shared with the SDL platform).
+void apply_touch_begin(Input& in, int finger, glm::vec2 pos);
+void apply_touch_move(Input& in, int finger, glm::vec2 pos);
+void apply_touch_end(Input& in, int finger, bool canceled);
+
+}  // namespace engine
