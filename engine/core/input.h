@@ -54,7 +54,7 @@ class Input {
 
 // Screen facts given by the platform layer.
 enum class Orientation { Landscape, Portrait };
-enum class RuntimePlatform { Desktop, Android, IPhone, Headless };
+enum class RuntimePlatform { Desktop, MacDesktop, Android, IPhone, Headless };
 
 struct Screen {
   int width = 1024;
