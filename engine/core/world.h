@@ -20,7 +20,6 @@
 #include "engine/core/ref.h"
 #include "engine/core/settings.h"
 #include "engine/core/system.h"
-#include "engine/math/camera.h"
 
 namespace engine {
 
@@ -114,13 +113,6 @@ class World {
   bool scene_loading() const { return pending_scene_.has_value(); }
   const Catalogue& catalogue() const { return *catalogue_; }
 
-  // --- Cameras ---
-  // The scene's main camera, kept up to date by the camera component that is marked main. The
-  // game's screen conversions (the view's half-width, the ray under a touch) go through it; with
-  // no camera in the scene it is null.
-  const math::Camera* main_camera() const { return main_camera_; }
-  void set_main_camera(const math::Camera* c) { main_camera_ = c; }
-
   // --- Systems ---
   template <class T>
   T& add_system(std::unique_ptr<T> s) {
@@ -179,7 +171,6 @@ class World {
   std::optional<std::string> pending_scene_;
   std::uint64_t scene_serial_ = 0;
   bool shut_down_ = false;
-  const math::Camera* main_camera_ = nullptr;
   World* previous_current_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/world.h"
+#include "engine/render/camera_component.h"
 #include "game/shell/diagnostics.h"
 
 namespace {
@@ -117,10 +118,9 @@ int Gen::cursor_getpressed() {
 }
 
 float view_half_width(float z) {
-  const engine::math::Camera* cam = engine::world().main_camera();
+  const engine::CameraComponent* cam = engine::main_camera(engine::world());
   if (cam == nullptr) return 0;
-  const engine::Screen& s = engine::world().screen();
-  glm::vec3 p = cam->viewport_to_world({0, 6, z - 19.92f}, {static_cast<float>(s.width), static_cast<float>(s.height)});
+  glm::vec3 p = cam->viewport_to_world({0, 6, z - 19.92f});
   return std::abs(p.x);
 }
 
