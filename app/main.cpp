@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/options.h"
+#include "app/session.h"
 #include "app/subcommands.h"
 #include "content/catalogue.h"
 #include "engine/engine.h"
@@ -45,17 +46,21 @@ int play(const app::Options& opt) {
   if (opt.seconds) max_seconds = *opt.seconds;
   if (headless && max_frames < 0 && max_seconds < 0) max_seconds = k_default_headless_seconds;
 
+  if (scene != content::k_first_scene) app::start_without_boot(world);
+  if (opt.attract) app::attach_autopilot(world);
   world.load_scene(scene);
   long frames = 0;
+  app::FrameTimer timer;
   while (platform.poll(world)) {
+    timer.begin();
     world.frame(platform.frame_seconds());
+    timer.end();
     ++frames;
     if (max_frames >= 0 && frames >= max_frames) break;
     if (max_seconds >= 0 && world.clock().time() + 1e-9 >= max_seconds) break;
   }
   world.shutdown();
-  std::printf("brinewake: %ld frames, %.2f s of game time, scene '%s'\n", frames, world.clock().time(),
-              world.scene_name().c_str());
+  std::fputs(app::battle_summary(world, frames, timer).c_str(), stdout);
   return 0;
 }
 
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", opt.scene, "Start in the named scene");
+  cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
   app::add_subcommands(cli, opt);
   try {
     cli.parse(argc, argv);

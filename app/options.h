@@ -14,6 +14,7 @@ struct Options {
   std::optional<long> frames;
   std::optional<double> seconds;
   std::string scene;
+  bool attract = false;
 };
 
 }  // namespace app
