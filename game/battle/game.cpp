@@ -65,7 +65,9 @@ void Game::start() {
   for (int i = 0; i < MAXLANES; ++i) lanesused[static_cast<std::size_t>(i)] = 0;
   nexthealthcrate = now + 5.0f;
   airdroptime = now + 10.0f;
-  iCadeWanted = false;
+  // The menu's external-controller switch (plain "iCadeWanted" = 1) turns on keyboard aiming in
+  // the battle too, so a player with a key-sending controller can play every mode with it.
+  iCadeWanted = world().settings().get_int("iCadeWanted", 0) == 1;
   healthcrates_avail = mines_avail = extras_avail = mayhem_avail = true;
   Mayhem = Vaultrix::GetInt("Mayhem", 0) > 0;
   Vaultrix::Save();

@@ -33,6 +33,8 @@ void Sub::start() {
   MaxTorpedos = 2;
   if (Game::extras_avail) MaxTorpedos += 1;
   if (Game::Mayhem) MaxTorpedos += 2;
+  // The HUD may have started first, with the last battle's limit.
+  Hud::UpdateTorpedoCount();
   rot = glm::quat(1, 0, 0, 0);
   if (engine::Object* a = world().find("arrow")) arrow = a;
   icade_angle = 0;
