@@ -1,12 +1,12 @@
 // The two battle scenes, "gamescene" (Classic) and "gamesceneMayhem", and the templates a battle
-// creates by name: "Level", "Tigerfish", the six pool items and, until the fleet's own vessels
-// arrive, stand-in vessels for the nine ship templates.
+// creates by name: "Level", "Tigerfish" and the six pool items.
 #include <array>
 #include <string>
 
 #include "content/battle_look.h"
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
+#include "content/fleet_weapons.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
@@ -23,7 +23,6 @@
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
-#include "game/fleet/placeholder_vessel.h"
 #include "game/shell/my_ui_root.h"
 #include "game/shell/secured_store.h"
 
@@ -247,15 +246,14 @@ void pool_item(World& w, Object& root, PoolName kind) {
       fx.burst = 24;
       break;
     case PoolName::Flash:
-      look::muzzle_flash(w, root);
-      fx.burst = 12;
+      content::fleet_weapons::flash_item(w, root);
       break;
     case PoolName::Bullet:
       root.set_layer(k_layer_gunshot);
       look::tracer(w, root);
       break;
     case PoolName::Shell:
-      look::shell(w, root);
+      content::fleet_weapons::shell_item(w, root);
       break;
     case PoolName::MAXPOOLS: break;
   }
