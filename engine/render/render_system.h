@@ -51,8 +51,10 @@ class RenderSystem final : public System {
   // --- Assets by name; a later one of the same name replaces the earlier ---
   void add_mesh(std::string name, MeshPtr mesh);
   MeshPtr mesh(std::string_view name) const;  // null (and one log line per name) when unknown
+  bool has_mesh(std::string_view name) const { return meshes_.find(name) != meshes_.end(); }
   void add_texture(TexturePtr texture);
   TexturePtr texture(std::string_view name) const;
+  bool has_texture(std::string_view name) const { return textures_.find(name) != textures_.end(); }
   void add_material(std::string name, MaterialPtr m);
   MaterialPtr material(std::string_view name) const;
   // The text font, loaded on first use; null when it cannot be loaded (logged once).
