@@ -449,15 +449,19 @@ bool SdlPlatform::attach_virtual_controller() {
   return virtual_joystick_ != nullptr;
 }
 
-void SdlPlatform::set_virtual_button(int b, bool down) {
+static_assert(static_cast<int>(SdlPlatform::PadButton::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+static_assert(static_cast<int>(SdlPlatform::PadAxis::TriggerRight) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+
+void SdlPlatform::set_virtual_button(PadButton b, bool down) {
   if (virtual_joystick_ != nullptr)
-    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(virtual_joystick_), b, down ? SDL_PRESSED : SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(virtual_joystick_), static_cast<int>(b),
+                                 down ? SDL_PRESSED : SDL_RELEASED);
 }
 
-void SdlPlatform::set_virtual_axis(int a, float v) {
+void SdlPlatform::set_virtual_axis(PadAxis a, float v) {
   if (virtual_joystick_ == nullptr) return;
   auto raw = static_cast<Sint16>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
-  SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(virtual_joystick_), a, raw);
+  SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(virtual_joystick_), static_cast<int>(a), raw);
 }
 
 }  // namespace engine

@@ -65,10 +65,13 @@ class SdlPlatform final : public Platform {
   void push_key(bool down, Key key);
   void push_focus(bool gained);
   // A virtual game controller (SDL's virtual joystick); false when SDL cannot make one.
+  // Buttons and axes are numbered as SDL's game-controller API numbers them.
+  enum class PadButton { A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+                         DpadUp, DpadDown, DpadLeft, DpadRight };
+  enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
   bool attach_virtual_controller();
-  // A button or axis of the virtual controller, by SDL's game-controller numbering.
-  void set_virtual_button(int sdl_button, bool down);
-  void set_virtual_axis(int sdl_axis, float value);  // -1..1
+  void set_virtual_button(PadButton b, bool down);
+  void set_virtual_axis(PadAxis a, float value);  // -1..1
   int controller_count() const { return static_cast<int>(controllers_.size()); }
 
  private:
