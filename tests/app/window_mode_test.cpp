@@ -27,7 +27,15 @@ Outcome run(const std::string& env, const std::string& args) {
   return r;
 }
 
-const char* k_offscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+#if defined(__SANITIZE_ADDRESS__)
+// llvmpipe frees its memory by unloading, which LeakSanitizer reports from modules it cannot
+// name; the program's GL runs are checked for leaks in the tests' own process instead.
+#define GL_CHILD "ASAN_OPTIONS=detect_leaks=0 "
+#else
+#define GL_CHILD ""
+#endif
+
+const char* k_offscreen = GL_CHILD "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
 
 TEST(WindowMode, ScreenshotWritesAPngOfTheAskedFrame) {
   engine::testing::TempDir dir;
@@ -46,7 +54,7 @@ TEST(WindowMode, ScreenshotWritesAPngOfTheAskedFrame) {
 
 TEST(WindowMode, WithoutADisplayItSaysSoAndStopsByItself) {
   engine::testing::TempDir dir;
-  Outcome r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER",
+  Outcome r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " GL_CHILD,
               "--scene renderdemo --seconds 0.5 --data-dir " + dir.path().string());
   if (r.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
