@@ -223,6 +223,14 @@ void build(engine::World& world) {
       .text = "0001250", .color = {1, 0.9f, 0.3f, 1}, .size = 48, .anchor = engine::TextAnchor::UpperLeft});
 }
 
-content::Registration reg([](engine::Catalogue& c) { c.add_scene("renderdemo", build); });
+content::Registration reg([](engine::Catalogue& c) {
+  c.add_scene("renderdemo", build);
+  // One more smoking, burning ship, for scenes that want a crowded sea.
+  c.add_template("demo_ship", [](engine::World& world, engine::Object& root) {
+    register_assets(world);
+    engine::Object& s = ship(world, "demo_ship_model", root.transform().position(), 0, root.transform().position().z);
+    s.transform().set_parent(&root.transform(), true);
+  });
+});
 
 }  // namespace

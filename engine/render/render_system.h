@@ -83,6 +83,7 @@ class RenderSystem final : public System {
   // --- Frames ---
   bool draws() const { return backend_->draws(); }
   const RenderBackend& backend() const { return *backend_; }
+  void set_finish_frames(bool f) { backend_->set_finish_frames(f); }
   // The next drawn frame is read back; captured() holds it afterwards.
   void capture_next_frame() { capture_ = true; }
   const Image* captured() const { return captured_ok_ ? &image_ : nullptr; }

@@ -120,6 +120,7 @@ struct Item {
   int order = 0;
   float depth = 0;
   std::uint64_t serial = 0;
+  std::uint32_t seq = 0;  // collection order, the last word of every sort (std::sort needs no buffer)
 };
 
 class GlRenderer final : public RenderBackend {
@@ -131,6 +132,7 @@ class GlRenderer final : public RenderBackend {
   std::string name() const override { return "gl:" + renderer_name_; }
   bool draws() const override { return true; }
   bool render(RenderSystem& scene, Image* capture) override;
+  void set_finish_frames(bool f) override { finish_ = f; }
 
  private:
   GLuint compile(GLenum type, const char* src, std::string* error);
@@ -164,6 +166,7 @@ class GlRenderer final : public RenderBackend {
   RenderStats* stats_ = nullptr;
   bool depth_enabled_ = true;
   bool fog_on_ = false;
+  bool finish_ = false;
   glm::vec3 fog_color_{0};
 };
 
@@ -364,6 +367,7 @@ void GlRenderer::collect(RenderSystem& scene, CameraComponent& cam, const math::
     it.order = r->sorting_order();
     it.depth = depth_of(glm::vec3(it.model[3]));
     it.serial = r->serial;
+    it.seq = static_cast<std::uint32_t>(opaque_.size() + sorted_.size());
     if (paint || m.transparent()) sorted_.push_back(it);
     else opaque_.push_back(it);
   }
@@ -405,6 +409,7 @@ void GlRenderer::add_particles(RenderSystem& scene, const ParticleSystem& ps, co
   it.order = d.sorting_order;
   it.depth = glm::dot(ps.transform().position() - lens.position, lens.forward());
   if (stats_) stats_->particles += ps.particle_count();
+  it.seq = static_cast<std::uint32_t>(opaque_.size() + sorted_.size());
   sorted_.push_back(it);
 }
 
@@ -438,6 +443,7 @@ void GlRenderer::add_text(RenderSystem& scene, const TextMesh& t, const math::Ca
   it.order = t.sorting_order();
   it.depth = glm::dot(t.transform().position() - lens.position, lens.forward());
   if (stats_) stats_->glyphs += static_cast<int>(glyphs.size());
+  it.seq = static_cast<std::uint32_t>(opaque_.size() + sorted_.size());
   sorted_.push_back(it);
 }
 
@@ -522,19 +528,17 @@ void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ive
   }
 
   // Nearest first, so that hidden surfaces fail the depth test early.
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
-  if (lens.orthographic) {
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
-      if (a.order != b.order) return a.order < b.order;
-      if (a.depth != b.depth) return a.depth > b.depth;
-      return a.serial < b.serial;
-    });
-  } else {
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
-      if (a.order != b.order) return a.order < b.order;
-      return a.depth > b.depth;
-    });
-  }
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
+  });
+  // Back to front within a sorting order; equal depths (UI widgets on one plane) in the order
+  // their renderers were made.
+  std::sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.serial != b.serial) return a.serial < b.serial;
+    return a.seq < b.seq;
+  });
   depth_enabled_ = !lens.orthographic;
   if (depth_enabled_) gl_.Enable(GL_DEPTH_TEST);
   else gl_.Disable(GL_DEPTH_TEST);
@@ -576,8 +580,9 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
   gl_.Enable(GL_CULL_FACE);
 
   cameras_.assign(scene.cameras().begin(), scene.cameras().end());
-  std::stable_sort(cameras_.begin(), cameras_.end(),
-                   [](const CameraComponent* a, const CameraComponent* b) { return a->desc().depth < b->desc().depth; });
+  std::sort(cameras_.begin(), cameras_.end(), [](const CameraComponent* a, const CameraComponent* b) {
+    return a->desc().depth != b->desc().depth ? a->desc().depth < b->desc().depth : a->slot < b->slot;
+  });
   if (cameras_.empty() || cameras_.front()->desc().clear != ClearFlags::Color) {
     gl_.ClearColor(0, 0, 0, 1);
     gl_.DepthMask(GL_TRUE);
@@ -602,6 +607,7 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
                   raw.data() + static_cast<std::size_t>(size.y - 1 - y) * row, row);
     captured = gl_.GetError() == GL_NO_ERROR;
   }
+  if (finish_) gl_.Finish();
   platform_.present();
   if (++frames_ % 600 == 0) collect_garbage();
   stats_ = nullptr;

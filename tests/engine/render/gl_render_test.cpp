@@ -1,6 +1,7 @@
 // The GL renderer in SDL's offscreen driver: regions of real frames, not exact pixels.
 #include <gtest/gtest.h>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
@@ -115,6 +116,21 @@ TEST(GlRenderer, UiCameraPaintsOverTheSceneInSortingOrder) {
   // The scene camera leaves the UI layer out: at the edge of the 2×2-unit panel area there is
   // only the clear colour.
   EXPECT_LT(img->at(5, 5).b + img->at(5, 5).r, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlRenderer, SteadyRenderedFramesAllocateNothing) {
+  if (!engine::alloc::available()) GTEST_SKIP() << "allocation counter unavailable (sanitizer build)";
+  Offscreen o;
+  REQUIRE_GL(o);
+  o.world().load_scene("renderdemo");
+  o.step(120);
+  engine::alloc::Scope scope;
+  o.step(30);
+  EXPECT_EQ(scope.allocations(), 0u);
 }
 
 }  // namespace
