@@ -24,6 +24,7 @@ class SdlAudioBackend final : public AudioBackend {
   ~SdlAudioBackend() override {
     Mix_HaltChannel(-1);
     for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);
+    for (auto& c : stale_) Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -35,6 +36,7 @@ class SdlAudioBackend final : public AudioBackend {
 
   VoiceId play(const AudioClipPtr& clip, float volume, float pitch, bool loop) override {
     if (!clip || clip->frames() == 0 || !(pitch > 0)) return 0;
+    free_stale();
     Mix_Chunk* chunk = chunk_for(clip, pitch);
     if (chunk == nullptr) return 0;
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -110,6 +112,17 @@ class SdlAudioBackend final : public AudioBackend {
     Mix_Chunk* out = c.chunk;
     chunks_.emplace(key, std::move(c));
     return out;
+  }
+
+  void free_stale() {
+    if (stale_.empty()) return;
+    stale_.erase(std::remove_if(stale_.begin(), stale_.end(),
+                                [&](Converted& c) {
+                                  if (in_use(c.chunk)) return false;
+                                  Mix_FreeChunk(c.chunk);
+                                  return true;
+                                }),
+                 stale_.end());
   }
 
   bool in_use(Mix_Chunk* chunk) const {

@@ -199,7 +199,12 @@ int SdlPlatform::finger_slot(std::int64_t sdl_finger) {
   if (auto it = fingers_.find(sdl_finger); it != fingers_.end()) return it->second;
   // The smallest id not held by another finger, as a phone numbers its touches.
   int id = 0;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+  // A lifted finger whose end waits for the next frame keeps its id until then.
+  auto taken = [&](int i) {
+    return std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == i; }) ||
+           std::any_of(deferred_up_.begin(), deferred_up_.end(), [&](const auto& f) { return f.second == i; });
+  };
+  while (taken(id)) ++id;
   fingers_[sdl_finger] = id;
   return id;
 }
@@ -356,9 +361,12 @@ void SdlPlatform::handle(const void* ev, World& world) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Keys held when the window lost the player would otherwise stay down for good.
+          // Keys and touches held when the window lost the player would otherwise stay down for
+          // good: their ends may never arrive.
           holders_.fill(0);
           in.release_all();
+          for (const auto& [finger, id] : fingers_) apply_touch_end(in, id, true);
+          fingers_.clear();
           notify_focus(world, false);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -60,12 +60,17 @@ TEST(SdlPlatform, AQuickTapStillShowsItsBeganPhase) {
   const engine::Input& in = o.world().input();
   o.platform().push_finger(Finger::Down, 5, 0.5f, 0.9f);
   o.platform().push_finger(Finger::Up, 5, 0.5f, 0.9f);
+  o.platform().push_finger(Finger::Down, 6, 0.2f, 0.9f);  // a second finger in the same frame
   o.step();
-  ASSERT_EQ(in.touch_count(), 1);
+  ASSERT_EQ(in.touch_count(), 2);
   EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(in.touch(1).phase, TouchPhase::Began);
+  EXPECT_NE(in.touch(0).finger_id, in.touch(1).finger_id);
+  o.platform().push_finger(Finger::Up, 6, 0.2f, 0.9f);
   o.step();
-  ASSERT_EQ(in.touch_count(), 1);
+  ASSERT_EQ(in.touch_count(), 2);
   EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.touch(1).phase, TouchPhase::Ended);
   o.step();
   EXPECT_EQ(in.touch_count(), 0);
 }
@@ -151,11 +156,14 @@ TEST(SdlPlatform, LosingFocusTellsTheSceneAndLetsGoOfKeys) {
   engine::Object& root = o.world().create_object("Game");
   auto& probe = o.world().create_object("Pause", &root).add<FocusProbe>();
   o.platform().push_key(true, Key::Right);
+  o.platform().push_finger(Finger::Down, 3, 0.5f, 0.5f);
   o.step();
   o.platform().push_focus(false);
   o.step();
   EXPECT_EQ(probe.heard, std::vector<bool>{false});
   EXPECT_FALSE(o.world().input().key(Key::Right));
+  ASSERT_EQ(o.world().input().touch_count(), 1);
+  EXPECT_EQ(o.world().input().touch(0).phase, TouchPhase::Canceled);
   o.platform().push_focus(true);
   o.step();
   EXPECT_EQ(probe.heard, (std::vector<bool>{false, true}));
