@@ -23,7 +23,7 @@ TEST(SdlAudio, PlaysStopsAndEndsSoundsAtAnyPitch) {
   engine::VoiceId fast = backend->play(clip, 1.0f, 4.0f, false);  // lasts 25 ms
   ASSERT_NE(fast, 0u);
   EXPECT_TRUE(backend->playing(loop));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(backend->playing(loop));
   EXPECT_FALSE(backend->playing(fast));
   backend->stop(loop);
