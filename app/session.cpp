@@ -9,7 +9,6 @@
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
 #include "game/shell/secured_store.h"
-#include "game/shell/store_settings.h"
 
 namespace app {
 
@@ -31,8 +30,7 @@ int LevelWatch::highest = 0;
 }  // namespace
 
 void start_without_boot(engine::World& world) {
-  StoreSettings s = read_store_settings(world.data_dir(), &world.log());
-  Vaultrix::SetSecretKey(s.secret);
+  Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Gen::Startup();
   engine::Object& o = world.create_object("BootStandIn");
   o.set_survives_load(true);

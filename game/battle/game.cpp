@@ -177,6 +177,9 @@ void Game::AddShip(int idx, bool Submarine) {
   } else if (!Mayhem) {
     if (world().random().range(1, 1001) <= 200) N += 1;
   }
+  // Not numbered: the spawn clock's own trace, for reading a headless battle's log.
+  D::log("AddShip {0} in lane {1} at depth {2} from the {3}, {4} enemy and {5} friendly in play", row.ResourceTxt,
+         lane, z, left ? "left" : "right", numshipsinplay, numfriendlyinplay);
   ship->send("SetRoot", ship);
   ship->send("SetXrange", left ? cone : -cone);
   ship->send("SetLane", lane);
@@ -188,6 +191,7 @@ void Game::RemoveShip(int lane, bool sunk, ShipStance stance) {
   if (stance == ShipStance::FRIENDLY) numfriendlyinplay = std::max(0, numfriendlyinplay - 1);
   else numshipsinplay = std::max(0, numshipsinplay - 1);
   if (lane >= 0 && lane < MAXLANES) lanesused[static_cast<std::size_t>(lane)] = 0;
+  D::log("RemoveShip lane {0}, {1}", lane, sunk ? "sunk" : "escaped");
   if (sunk) {
     ++kills;
     current_level = battle_tables::level_for_kills(kills);

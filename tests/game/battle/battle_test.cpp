@@ -252,6 +252,17 @@ TEST(Pause, PressedTwiceRestoresTheClock) {
   EXPECT_FALSE(b.h.world().find("PausePanel"));
 }
 
+TEST(Pause, LosingFocusPausesARunningBattleAndComingBackLeavesItPaused) {
+  Battle b;
+  engine::Object* p = b.h.world().find("Pause");
+  p->send("OnApplicationFocus", false);
+  EXPECT_EQ(b.h.world().clock().time_scale(), 0);
+  p->send("OnApplicationFocus", true);
+  EXPECT_EQ(b.h.world().clock().time_scale(), 0);
+  p->send("OnApplicationFocus", false);  // already paused: stays paused
+  EXPECT_EQ(b.h.world().clock().time_scale(), 0);
+}
+
 TEST(LevelBanner, LeavesOnlyAfterItsFirstTenthOfASecond) {
   Battle b;
   engine::Ref<engine::Object> banner = b.h.world().create("Level");

@@ -121,3 +121,47 @@ TEST(SubStart, MaxTorpedosByMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SubTest, AStruckTorpedoShowsAShipExplosionForFiveSecondsAndFreesItsPlace) {
+  hold(k_sea);
+  b.play(0.05f);
+  b.h.touch_end(1);
+  b.h.step();
+  ASSERT_EQ(Sub::TorpedosInPlay, 1);
+  engine::Object* torp = b.h.world().find("Tigerfish");
+  ASSERT_NE(torp, nullptr);
+  engine::Ref<engine::Object> torp_ref(torp);
+  glm::vec3 at = torp->transform().position();
+  torp->get<Torpedo>()->on_contact(engine::Contact{});
+  torp->get<Torpedo>()->on_contact(engine::Contact{});  // a second hull in the same step
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+  EXPECT_EQ(b.h.world().find("TorpedohudCount")->get<engine::ui::Label>()->text(), "3");
+  b.h.step();
+  EXPECT_FALSE(torp_ref);
+  engine::Object* blast = nullptr;
+  for (engine::Transform* c : b.h.world().find("PoolManager")->transform().children())
+    if (c->object().name() == "ShipExplosion" && c->object().active_self()) blast = &c->object();
+  ASSERT_NE(blast, nullptr);
+  EXPECT_LT(glm::distance(blast->transform().position(), at), 0.5f);
+  b.play(4.9f);
+  EXPECT_TRUE(blast->active_self());
+  b.play(0.2f);
+  EXPECT_FALSE(blast->active_self());
+}
+
+TEST_F(SubTest, TorpedoLeavesPlayPastTheFarthestLaneOrAfterSevenSeconds) {
+  hold(k_sea);
+  b.play(0.05f);
+  b.h.touch_end(1);
+  b.h.step();
+  engine::Ref<engine::Object> torp(b.h.world().find("Tigerfish"));
+  ASSERT_TRUE(torp);
+  torp->transform().set_position({0, -1, 221});
+  b.h.step(2);
+  EXPECT_FALSE(torp);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+}
+
+}  // namespace
