@@ -5,6 +5,7 @@
 #include "content/fleet_sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/text_mesh.h"
+#include "game/fleet/enemy_torpedo.h"
 #include "game/fleet/projectiles.h"
 
 namespace content::fleet_weapons {
@@ -43,7 +44,23 @@ void missile_body(World& w, Object& root) {
   //PHYS root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.4f, .height = 4.5f, .direction = engine::Axis::Z});
 }
 
-void flame(World& w, Object& root) { look::launch_flame(w, root); }
+void flame(World& w, Object& root) {
+  root.add<TrackObject>();
+  look::launch_flame(w, root);
+}
+
+// Code runs the enemy torpedoes, so their bodies are kinematic; they carry their sonar.
+template <class T>
+void enemy_torpedo(World& w, Object& root) {
+  root.set_layer(k_layer_enemy_weapon);
+  root.set_tag("EnemyTorpedo");
+  T& t = root.add<T>();
+  t.SFX_Sonar = sfx::sonar_ping();
+  root.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = 0.7f});
+  look::enemy_torpedo(w, root);
+  //PHYS root.add<engine::Body>(engine::BodyDesc{.use_gravity = false, .is_kinematic = true});
+  //PHYS root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.6f, .height = 6, .direction = engine::Axis::Z});
+}
 
 void escaped_notice(World& w, Object& root) {
   root.transform().set_position({0, 17, 75});
@@ -55,6 +72,8 @@ Registration reg([](engine::Catalogue& c) {
   c.add_template("depthcharge", depth_charge);
   c.add_template("AT4Shell", missile_body);
   c.add_template("Flame", flame);
+  c.add_template("tigerfishPT", enemy_torpedo<TorpedoPT>);
+  c.add_template("tigerfishPT2", enemy_torpedo<TorpedoPT2>);
   c.add_template("Escaped", escaped_notice);
 });
 

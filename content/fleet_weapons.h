@@ -1,5 +1,5 @@
-// The fleet's weapon templates ("depthcharge", "AT4Shell", "Flame", the "Escaped" notice) and the
-// two pool items the battle scene fills its Shell and Flash pools with.
+// The fleet's weapon templates ("depthcharge", "AT4Shell", "Flame", "tigerfishPT", "tigerfishPT2",
+// the "Escaped" notice) and the two pool items the battle scene fills its Shell and Flash pools with.
 #pragma once
 
 #include "engine/core/world.h"
