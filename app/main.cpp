@@ -50,6 +50,7 @@ int play(const app::Options& opt) {
   while (platform.poll(world)) {
     world.frame(platform.frame_seconds());
     ++frames;
+    if (world.quit_requested()) break;
     if (max_frames >= 0 && frames >= max_frames) break;
     if (max_seconds >= 0 && world.clock().time() + 1e-9 >= max_seconds) break;
   }
