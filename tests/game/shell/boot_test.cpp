@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "engine/audio/audio_system.h"
@@ -14,6 +14,23 @@
 using engine::testing::Harness;
 
 namespace {
+
+// "VOX <n> Game Started at dd/MM/yyyy at hh:mm:ss <data folder>", hh on the 12-hour clock.
+bool IsStartLine(const std::string& line, const std::string& data_dir) {
+  const std::string head = " Game Started at ";
+  if (line.rfind("VOX ", 0) != 0) return false;
+  std::size_t i = 4;
+  while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+  if (i == 4 || line.compare(i, head.size(), head) != 0) return false;
+  std::string rest = line.substr(i + head.size());
+  const std::string shape = "00/00/0000 at 00:00:00 ";
+  if (rest.size() != shape.size() + data_dir.size() || rest.substr(shape.size()) != data_dir) return false;
+  for (std::size_t k = 0; k < shape.size(); ++k)
+    if (shape[k] == '0' ? !std::isdigit(static_cast<unsigned char>(rest[k])) : rest[k] != shape[k]) return false;
+  auto number = [&](std::size_t at) { return std::stoi(rest.substr(at, 2)); };
+  return number(0) >= 1 && number(0) <= 31 && number(3) >= 1 && number(3) <= 12 && number(14) >= 1 &&
+         number(14) <= 12 && number(17) < 60 && number(20) < 60;
+}
 
 struct BootTest : ::testing::Test {
   BootTest() { Gen::Reset(); }
@@ -35,10 +52,8 @@ TEST_F(BootTest, StartsTheRunAndKeysTheStoreFromDisk) {
   Vaultrix::SetInt("Rank", 9);
 
   boot();
-  const std::regex start_line("VOX [0-9]+ Game Started at [0-3][0-9]/[01][0-9]/[0-9]{4} at (0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9] " +
-                              std::regex_replace(h.data_dir().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"));
   int starts = 0;
-  for (const auto& line : h.log_lines()) starts += std::regex_match(line.text, start_line) ? 1 : 0;
+  for (const auto& line : h.log_lines()) starts += IsStartLine(line.text, h.data_dir().string()) ? 1 : 0;
   EXPECT_EQ(starts, 1) << h.log_text();
 
   EXPECT_EQ(h.world().target_frame_rate(), 60);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/catalogue.h"
+#include "engine/core/alloc_counter.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/settings.h"
 #include "engine/text/format.h"
@@ -325,6 +326,22 @@ TEST(Menu, ExitSavesBothStoresAndEndsTheRun) {
   on_disk.open(run.h.world().settings().file(), nullptr);
   EXPECT_EQ(on_disk.get_int("Volume", -1), 60);
   EXPECT_FALSE(run.h.world().settings().dirty());
+}
+
+TEST(Menu, ASteadyFrameAllocatesNothing) {
+  if (!engine::alloc::available()) GTEST_SKIP() << "no allocation counter in this build";
+  MenuRun run;
+  glm::vec2 at = run.screen_at("VolumeKnob");
+  run.h.touch_begin(0, at);
+  run.h.step();
+  run.h.touch_move(0, at + glm::vec2(0, 5));  // the knob's first turn adds its keys to the settings
+  run.h.step(30);
+  engine::alloc::Scope scope;
+  for (int i = 0; i < 120; ++i) {
+    run.h.touch_move(0, at + glm::vec2(0, static_cast<float>(i % 40 - 20)));
+    run.h.step();
+  }
+  EXPECT_EQ(scope.allocations(), 0u);
 }
 
 }  // namespace
