@@ -38,8 +38,7 @@ Object& ui_root(World& w) {
   root.set_layer(engine::k_ui_layer);
   root.add<MyUIRoot>();
   Object& ui_cam = node(w, root, "UI Camera", {0, 0});
-  ui_cam.add<engine::ui::UiCamera>();
-  ui_cam.add<engine::CameraComponent>(engine::CameraComponent::ui_desc());
+  ui_cam.add<engine::ui::UiCamera>(engine::ui::UiCameraDesc{.orthographic_size = 1, .depth = 10});
   return root;
 }
 

@@ -17,6 +17,9 @@ class RenderBackend {
   // Draws the world's cameras and shows the frame. With `capture`, the frame is also read back
   // into `out` before it is shown (false when that is not possible).
   virtual bool render(RenderSystem& scene, Image* capture) = 0;
+  // Waits for each frame's drawing to complete before showing it, so that a frame's time
+  // includes the GPU's (or llvmpipe's) work. For measurements.
+  virtual void set_finish_frames(bool) {}
 };
 
 }  // namespace engine

@@ -51,8 +51,10 @@ class RenderSystem final : public System {
   // --- Assets by name; a later one of the same name replaces the earlier ---
   void add_mesh(std::string name, MeshPtr mesh);
   MeshPtr mesh(std::string_view name) const;  // null (and one log line per name) when unknown
+  bool has_mesh(std::string_view name) const { return meshes_.find(name) != meshes_.end(); }
   void add_texture(TexturePtr texture);
   TexturePtr texture(std::string_view name) const;
+  bool has_texture(std::string_view name) const { return textures_.find(name) != textures_.end(); }
   void add_material(std::string name, MaterialPtr m);
   MaterialPtr material(std::string_view name) const;
   // The text font, loaded on first use; null when it cannot be loaded (logged once).
@@ -81,6 +83,7 @@ class RenderSystem final : public System {
   // --- Frames ---
   bool draws() const { return backend_->draws(); }
   const RenderBackend& backend() const { return *backend_; }
+  void set_finish_frames(bool f) { backend_->set_finish_frames(f); }
   // The next drawn frame is read back; captured() holds it afterwards.
   void capture_next_frame() { capture_ = true; }
   const Image* captured() const { return captured_ok_ ? &image_ : nullptr; }

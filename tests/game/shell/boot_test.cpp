@@ -157,7 +157,7 @@ TEST(BootRun, TheGameStartsAtTheBootSceneAndReachesTheMenu) {
   while (fgets(buf.data(), static_cast<int>(buf.size()), p) != nullptr) out += buf.data();
   EXPECT_EQ(pclose(p), 0) << out;
   EXPECT_NE(out.find("Game Started at"), std::string::npos) << out;
-  EXPECT_NE(out.find("scene 'menuscene'"), std::string::npos) << out;
+  EXPECT_NE(out.find("summary: scene menuscene,"), std::string::npos) << out;
 }
 
 }  // namespace
