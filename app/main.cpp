@@ -135,6 +135,7 @@ int play(const app::Options& opt) {
         std::printf("brinewake: wrote %s (frame %ld, %dx%d)\n", opt.screenshot.c_str(), frames, img->width, img->height);
       }
     }
+    if (world.quit_requested()) break;
     if (max_frames >= 0 && frames >= max_frames) break;
     if (max_seconds >= 0 && world.clock().time() + 1e-9 >= max_seconds) break;
   }
