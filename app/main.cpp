@@ -72,7 +72,7 @@ int play(const app::Options& opt) {
   // Nobody can play a run that nobody can watch: without a given scene it is the attract mode,
   // the autopilot playing a Classic battle.
   bool attract = opt.attract;
-  if (unattended && opt.scene.empty() && opt.screenshot.empty()) {
+  if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty()) {
     scene = "gamescene";
     attract = true;
     std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
