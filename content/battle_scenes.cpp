@@ -7,12 +7,14 @@
 #include "content/battle_look.h"
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
+#include "content/ui_skin.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/ui.h"
 #include "game/battle/autopilot.h"
@@ -58,6 +60,7 @@ void fill_hud_atlas(World& w) {
   auto* uis = w.system<ui::UiSystem>();
   if (uis == nullptr) return;
   ui::Atlas& a = uis->atlas();
+  content::ui_skin::fill(a, w.system<engine::RenderSystem>());
   auto solid = [&](const char* name, ui::Colour c) {
     if (!a.contains(name)) a.add(name, ui::SpriteFrame{.tint = c, .placeholder = true});
   };
