@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/camera_component.h"
 #include "game/battle/score.h"
 #include "game/fleet/enemy_torpedo.h"
 #include "tests/game/fleet/fleet_fixture.h"
@@ -21,11 +22,13 @@ TEST(EnemyTorpedo, StraightFromZ130ItCostsOneHealthAfterAbout3Point7Seconds) {
   for (bool stopped : {false, true}) {
     Fleet f;
     if (stopped) Game::state = gamestate::IN_GAMEOVER;  // torpedoes under way run on
-    engine::Ref<engine::Object> t = f.w().create("tigerfishPT", {0, 6, 130});
+    // Level with the camera, so that it runs straight along -z.
+    glm::vec3 eye = engine::main_camera(f.w())->object().transform().position();
+    engine::Ref<engine::Object> t = f.w().create("tigerfishPT", {eye.x, eye.y, 130});
     f.h.step_seconds(3.6f);
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->transform().position().x, 0, 1e-3);
-    EXPECT_NEAR(t->transform().position().y, 6, 1e-3);
+    EXPECT_NEAR(t->transform().position().x, eye.x, 1e-3);
+    EXPECT_NEAR(t->transform().position().y, eye.y, 1e-3);
     EXPECT_EQ(Score::health, 6);
     f.h.step_seconds(0.2f);
     EXPECT_FALSE(t);
