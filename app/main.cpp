@@ -3,19 +3,32 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/options.h"
+#include "app/session.h"
 #include "app/subcommands.h"
 #include "content/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform/headless_platform.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/image.h"
+#include "engine/render/render_system.h"
 
 namespace {
 
 constexpr const char* k_version = "0.1.0";
-// A headless run with no --frames or --seconds stops after this much game time.
-constexpr double k_default_headless_seconds = 60.0;
+// A run nobody can watch (headless, or offscreen without a display) with no --frames or
+// --seconds stops after this much game time.
+constexpr double k_unattended_seconds = 60.0;
+
+bool display_present() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d != nullptr && *d != 0) || (w != nullptr && *w != 0);
+}
 
 int play(const app::Options& opt) {
   auto catalogue = content::catalogue();
@@ -28,35 +41,106 @@ int play(const app::Options& opt) {
     return 2;
   }
 
+  // The window comes first: its GL context is what the renderer draws with.
+  std::unique_ptr<engine::SdlPlatform> window;
+  bool unattended = opt.headless;
+  if (!opt.headless) {
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (!display_present() && (forced == nullptr || *forced == 0)) {
+      std::printf("brinewake: no display found; playing offscreen (SDL_VIDEODRIVER=offscreen)\n");
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool offscreen = driver != nullptr && std::string(driver) == "offscreen";
+    // Nobody hears an offscreen run: no sound device is opened for it.
+    if (offscreen && std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::SdlPlatformDesc pd{.width = opt.width,
+                               .height = opt.height,
+                               .fullscreen = opt.fullscreen && !opt.windowed,
+                               // Offscreen runs and screenshots step a fixed 1/60 s, so frame N is
+                               // the same picture every time.
+                               .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f};
+    std::string error;
+    window = engine::SdlPlatform::create(pd, &error);
+    if (!window) {
+      std::fprintf(stderr, "brinewake: cannot open a window (%s); running headless\n", error.c_str());
+      unattended = true;
+    } else if (window->offscreen()) {
+      unattended = true;
+    }
+  }
+  // Nobody can play a run that nobody can watch: without a given scene it is the attract mode,
+  // the autopilot playing a Classic battle.
+  bool attract = opt.attract;
+  if (unattended && opt.scene.empty() && opt.screenshot.empty()) {
+    scene = "gamescene";
+    attract = true;
+    std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
+  }
+  if (!opt.screenshot.empty() && !window) {
+    std::fprintf(stderr, "brinewake: --screenshot needs a renderer; it cannot be used headless\n");
+    return 2;
+  }
+
   engine::WorldDesc wd;
   wd.data_dir = opt.data_dir;
   wd.seed = opt.seed;
   engine::World world(wd, catalogue);
-
-  // No window backend is built into this program yet: every run is headless.
-  bool headless = true;
-  if (!opt.headless) world.log().info("brinewake: no window backend available; running headless");
-  engine::install_systems(world, engine::SystemsDesc{.headless = headless});
-  engine::HeadlessPlatform platform;
+  engine::HeadlessPlatform headless;
+  engine::Platform& platform = window ? static_cast<engine::Platform&>(*window) : headless;
+  engine::install_systems(world, engine::SystemsDesc{.headless = !window, .platform = window.get()});
+  if (window) world.log().info("brinewake: window on " + window->name());
+  engine::RenderSystem* render = engine::renderer(world);
+  if (!opt.screenshot.empty() && (render == nullptr || !render->draws())) {
+    std::fprintf(stderr, "brinewake: --screenshot: the renderer could not start (see the log)\n");
+    return 1;
+  }
 
   long max_frames = -1;
   double max_seconds = -1;
   if (opt.frames) max_frames = *opt.frames;
   if (opt.seconds) max_seconds = *opt.seconds;
-  if (headless && max_frames < 0 && max_seconds < 0) max_seconds = k_default_headless_seconds;
+  long shot_frame = -1;
+  if (!opt.screenshot.empty()) {
+    shot_frame = max_frames > 0 ? max_frames : 1;
+    max_frames = shot_frame;
+  }
+  if (unattended && max_frames < 0 && max_seconds < 0) {
+    max_seconds = k_unattended_seconds;
+    if (window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", max_seconds);
+  }
 
+  if (scene != content::k_first_scene) app::start_without_boot(world);
+  if (attract) app::attach_autopilot(world);
   world.load_scene(scene);
   long frames = 0;
+  int rc = 0;
+  app::FrameTimer timer;
   while (platform.poll(world)) {
+    if (frames + 1 == shot_frame) render->capture_next_frame();
+    timer.begin();
     world.frame(platform.frame_seconds());
+    timer.end();
     ++frames;
+    if (frames == shot_frame) {
+      std::string error;
+      const engine::Image* img = render->captured();
+      if (img == nullptr) {
+        std::fprintf(stderr, "brinewake: frame %ld could not be read back\n", frames);
+        rc = 1;
+      } else if (!engine::write_png(opt.screenshot, *img, &error)) {
+        std::fprintf(stderr, "brinewake: %s\n", error.c_str());
+        rc = 1;
+      } else {
+        std::printf("brinewake: wrote %s (frame %ld, %dx%d)\n", opt.screenshot.c_str(), frames, img->width, img->height);
+      }
+    }
     if (max_frames >= 0 && frames >= max_frames) break;
     if (max_seconds >= 0 && world.clock().time() + 1e-9 >= max_seconds) break;
   }
   world.shutdown();
-  std::printf("brinewake: %ld frames, %.2f s of game time, scene '%s'\n", frames, world.clock().time(),
-              world.scene_name().c_str());
-  return 0;
+  std::fputs(app::battle_summary(world, frames, timer).c_str(), stdout);
+  return rc;
 }
 
 }  // namespace
@@ -68,9 +152,20 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", opt.data_dir, "Folder for settings, preferences and the log (default: per-user data folder)");
   cli.add_option("--seed", opt.seed, "Random seed; the same seed replays the same game (default: from the clock)");
   cli.add_flag("--headless", opt.headless, "Run without a window, sound or rendering");
+  auto* windowed = cli.add_flag("--windowed", opt.windowed, "Play in a window (the default)");
+  cli.add_flag("--fullscreen", opt.fullscreen, "Play full screen")->excludes(windowed);
+  cli.add_option_function<std::string>(
+         "--size",
+         [&](const std::string& s) {
+           if (!app::parse_size(s, opt.width, opt.height))
+             throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768 (64..16384 each)");
+         },
+         "Window size in points, WIDTHxHEIGHT (default 1024x768)");
+  cli.add_option("--screenshot", opt.screenshot, "Write a PNG of frame --frames (default 1) and exit");
   cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
   cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", opt.scene, "Start in the named scene");
+  cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
   app::add_subcommands(cli, opt);
   try {
     cli.parse(argc, argv);

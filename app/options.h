@@ -14,6 +14,16 @@ struct Options {
   std::optional<long> frames;
   std::optional<double> seconds;
   std::string scene;
+  bool attract = false;
+  // Window mode.
+  bool windowed = false;
+  bool fullscreen = false;
+  int width = 1024;
+  int height = 768;
+  std::string screenshot;  // PNG of frame --frames (default 1), then exit
 };
+
+// "1280x720" → width and height; false for anything else.
+bool parse_size(const std::string& text, int& width, int& height);
 
 }  // namespace app

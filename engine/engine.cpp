@@ -1,11 +1,46 @@
 #include "engine/engine.h"
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null/null_audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/platform.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/null/null_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
-void install_systems(World& world, const SystemsDesc& /*desc*/) {
+void install_systems(World& world, const SystemsDesc& desc) {
+  // Physics steps with the fixed steps, so its order among the others only matters there.
   world.add_system(std::make_unique<PhysicsWorld>(world));
+
+  // The UI goes first: its widgets take their touches and resolve their sprites before the
+  // renderer draws the frame.
+  world.add_system(std::make_unique<ui::UiSystem>(world));
+
+  // Audio: recorded and silent when headless; otherwise the sound device, or silence (without
+  // a record that would grow for the whole run) when there is none.
+  std::unique_ptr<AudioBackend> sound;
+  bool record = desc.headless;
+  if (!desc.headless) {
+    std::string error;
+    sound = make_sdl_audio(&error);
+    if (!sound) world.log().warn("audio: " + error + "; playing without sound");
+  }
+  if (!sound) sound = make_null_audio();
+  world.add_system(std::make_unique<AudioSystem>(world, std::move(sound), record));
+
+  std::unique_ptr<RenderBackend> draw;
+  if (!desc.headless && desc.platform != nullptr) {
+    std::string error;
+    draw = make_gl_renderer(*desc.platform, &error);
+    if (!draw) world.log().warn("render: " + error + "; nothing is drawn");
+  }
+  if (!draw) draw = make_null_renderer();
+  world.add_system(std::make_unique<RenderSystem>(world, std::move(draw)));
+
 }
 
 }  // namespace engine

@@ -7,8 +7,13 @@
 
 namespace engine {
 
+class Platform;
+
 struct SystemsDesc {
-  bool headless = true;  // null renderer and recording audio
+  bool headless = true;          // null renderer and recording audio
+  // The window the real renderer draws into (its GL context); without one, or when the real
+  // backends cannot start, the null ones are used and the reason is logged.
+  Platform* platform = nullptr;
 };
 
 void install_systems(World& world, const SystemsDesc& desc);

@@ -18,6 +18,50 @@ void Input::begin_frame() {
   }
 }
 
+Touch* Input::find_live(int finger) {
+  for (auto& t : touches_)
+    if (t.finger_id == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+  return nullptr;
+}
+
+void Input::touch_begin(int finger, glm::vec2 pos) {
+  if (Touch* t = find_live(finger)) {
+    // A finger that begins again without an end: treat it as a move.
+    t->delta_position += pos - t->position;
+    t->position = pos;
+    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+    return;
+  }
+  touches_.push_back({finger, pos, {0, 0}, TouchPhase::Began});
+}
+
+void Input::touch_move(int finger, glm::vec2 pos) {
+  Touch* t = find_live(finger);
+  if (t == nullptr) return;
+  t->delta_position += pos - t->position;
+  t->position = pos;
+  if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+}
+
+void Input::touch_end(int finger, bool canceled) {
+  Touch* t = find_live(finger);
+  if (t == nullptr) return;
+  t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+void Input::apply_queued() {
+  for (const Queued& q : queued_) {
+    switch (q.kind) {
+      case Queued::Begin: touch_begin(q.finger, q.pos); break;
+      case Queued::Move: touch_move(q.finger, q.pos); break;
+      case Queued::End: touch_end(q.finger, false); break;
+      case Queued::KeyDown: press(q.key); break;
+      case Queued::KeyUp: release(q.key); break;
+    }
+  }
+  queued_.clear();
+}
+
 void Input::press(Key k) {
   if (!held_[idx(k)]) down_[idx(k)] = true;
   held_[idx(k)] = true;

@@ -36,8 +36,20 @@ class Input {
   bool key_down(Key k) const { return down_[idx(k)]; }
   bool key_up(Key k) const { return up_[idx(k)]; }
 
+  // Touches and keys made by the game itself (the attract-mode autopilot) travel the same road
+  // as the player's: queued now, they arrive at the next poll, after the platform's own events.
+  void queue_touch_begin(int finger, glm::vec2 pos) { queued_.push_back({Queued::Begin, finger, pos, Key::None}); }
+  void queue_touch_move(int finger, glm::vec2 pos) { queued_.push_back({Queued::Move, finger, pos, Key::None}); }
+  void queue_touch_end(int finger) { queued_.push_back({Queued::End, finger, {}, Key::None}); }
+  void queue_key(Key k, bool down) { queued_.push_back({down ? Queued::KeyDown : Queued::KeyUp, 0, {}, k}); }
+
   // For the platform layer.
   void begin_frame();  // clears went-down / went-up and drops ended touches of last frame
+  void apply_queued();  // after the platform's own events of the frame
+  // One touch event of the frame (the SDL and headless platforms share these).
+  void touch_begin(int finger, glm::vec2 pos);
+  void touch_move(int finger, glm::vec2 pos);
+  void touch_end(int finger, bool canceled);
   void set_touches(const std::vector<Touch>& t) { touches_ = t; }
   std::vector<Touch>& mutable_touches() { return touches_; }
   void press(Key k);
@@ -46,6 +58,14 @@ class Input {
 
  private:
   static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+  Touch* find_live(int finger);
+  struct Queued {
+    enum Kind { Begin, Move, End, KeyDown, KeyUp } kind;
+    int finger;
+    glm::vec2 pos;
+    Key key;
+  };
+  std::vector<Queued> queued_;
   std::vector<Touch> touches_;
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
@@ -54,7 +74,7 @@ class Input {
 
 // Screen facts given by the platform layer.
 enum class Orientation { Landscape, Portrait };
-enum class RuntimePlatform { Desktop, Android, IPhone, Headless };
+enum class RuntimePlatform { Desktop, MacDesktop, Android, IPhone, Headless };
 
 struct Screen {
   int width = 1024;

@@ -2,6 +2,23 @@
 
 namespace engine {
 
+namespace {
+// Live handle tables by id; entry 0 stays empty. Grows by one per world made in this process.
+std::vector<HandleTable*>& tables() {
+  static std::vector<HandleTable*> t{nullptr};
+  return t;
+}
+}  // namespace
+
+HandleTable::HandleTable() : id_(static_cast<std::uint32_t>(tables().size())) { tables().push_back(this); }
+
+HandleTable::~HandleTable() { tables()[id_] = nullptr; }
+
+HandleTable* HandleTable::find(std::uint32_t id) {
+  auto& t = tables();
+  return id < t.size() ? t[id] : nullptr;
+}
+
 std::uint32_t HandleTable::acquire(Tracked* p, std::uint32_t& generation_out) {
   std::uint32_t index;
   if (!free_.empty()) {

@@ -13,6 +13,16 @@ class Tracked;
 // generation, so stale handles can tell.
 class HandleTable {
  public:
+  HandleTable();
+  ~HandleTable();
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+
+  // Handles name their table by number, so a handle kept past its world (a class-wide field that
+  // outlives a scene's world, as in tests) reads as empty instead of reaching freed memory.
+  std::uint32_t id() const { return id_; }
+  static HandleTable* find(std::uint32_t id);
+
   struct Slot {
     Tracked* ptr = nullptr;
     std::uint32_t generation = 1;
@@ -30,6 +40,7 @@ class HandleTable {
  private:
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
+  std::uint32_t id_;
 };
 
 // Anything a Ref can point at.
@@ -68,18 +79,19 @@ class Ref {
 
   void reset(T* p = nullptr) {
     if (p == nullptr || p->handle_table() == nullptr) {
-      table_ = nullptr;
+      table_ = 0;
       index_ = generation_ = 0;
       return;
     }
-    table_ = p->handle_table();
+    table_ = p->handle_table()->id();
     index_ = p->handle_index();
     generation_ = p->handle_generation();
   }
 
   T* get() const {
-    if (table_ == nullptr) return nullptr;
-    return static_cast<T*>(table_->lookup(index_, generation_));
+    if (table_ == 0) return nullptr;
+    HandleTable* t = HandleTable::find(table_);
+    return t ? static_cast<T*>(t->lookup(index_, generation_)) : nullptr;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -90,7 +102,7 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
-  HandleTable* table_ = nullptr;
+  std::uint32_t table_ = 0;  // 0: none
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;
 };

@@ -61,7 +61,8 @@ void Settings::delete_all() { values_.clear(); dirty_ = true; }
 bool Settings::save() {
   if (file_.empty()) return false;
   json doc = json::object();
-  for (auto& [k, v] : values_) std::visit([&](auto& x) { doc[k] = x; }, v);
+  // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+  for (auto& entry : values_) std::visit([&](auto& x) { doc[entry.first] = x; }, entry.second);
   std::string err;
   if (!write_file_atomic(file_, doc.dump(2) + "\n", &err)) {
     if (log_) log_->error("settings: cannot save: " + err);

@@ -41,9 +41,9 @@ class HeadlessPlatform final : public Platform {
   bool quit_ = false;
 };
 
-// Applies one touch event to the frame's touch list (shared with the SDL platform).
-void apply_touch_begin(Input& in, int finger, glm::vec2 pos);
-void apply_touch_move(Input& in, int finger, glm::vec2 pos);
-void apply_touch_end(Input& in, int finger, bool canceled);
+// One touch event applied to the frame's touch list; the SDL platform shares these.
+inline void apply_touch_begin(Input& in, int finger, glm::vec2 pos) { in.touch_begin(finger, pos); }
+inline void apply_touch_move(Input& in, int finger, glm::vec2 pos) { in.touch_move(finger, pos); }
+inline void apply_touch_end(Input& in, int finger, bool canceled) { in.touch_end(finger, canceled); }
 
 }  // namespace engine

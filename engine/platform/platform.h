@@ -2,6 +2,7 @@
 // whether to keep running. The SDL platform and the scripted headless one implement it.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,21 @@ class Platform {
   virtual float frame_seconds() = 0;
   virtual bool headless() const = 0;
   virtual std::string name() const = 0;
+
+  // --- For a renderer that draws into the platform's window ---
+  // True when the window has a current OpenGL ES 3 context.
+  virtual bool has_gl_context() const { return false; }
+  // The context's function by name (null when unknown or without a context).
+  virtual void* gl_proc_address(const char* /*name*/) const { return nullptr; }
+  // The window's size in pixels, which on high-density screens is more than its size in points.
+  virtual glm::ivec2 drawable_size() const { return {0, 0}; }
+  // Shows the frame drawn since the last call.
+  virtual void present() {}
 };
+
+// Tells every root object (and so every behaviour in the scene) that the window gained or lost
+// the player's attention: the message "OnApplicationFocus" with true or false. The game pauses a
+// running battle on false through its own pause.
+void notify_focus(World& world, bool focused);
 
 }  // namespace engine

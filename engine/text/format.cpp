@@ -47,8 +47,14 @@ bool standard_pattern(double v, bool is_integer, std::string_view p, std::string
     if (!is_integer) return false;
     long long i = static_cast<long long>(v);
     std::string d = std::to_string(i < 0 ? -i : i);
-    while (static_cast<int>(d.size()) < count) d.insert(d.begin(), '0');
-    out = (i < 0 ? "-" : "") + d;
+    if (static_cast<int>(d.size()) < count) {
+      std::string padded(static_cast<std::size_t>(count) - d.size(), '0');
+      padded.append(d);
+      d.swap(padded);
+    }
+    out.clear();
+    if (i < 0) out += '-';
+    out += d;
     return true;
   }
   if (count < 0) count = is_integer && k == 'D' ? 0 : 2;
@@ -59,7 +65,9 @@ bool standard_pattern(double v, bool is_integer, std::string_view p, std::string
     fixed = group_thousands(ip) + (dot == std::string::npos ? "" : fixed.substr(dot));
   }
   bool neg = v < 0 && fixed.find_first_not_of("0.,") != std::string::npos;
-  out = (neg ? "-" : "") + fixed;
+  out.clear();
+  if (neg) out += '-';
+  out += fixed;
   return true;
 }
 
@@ -92,13 +100,24 @@ std::string format_number(double v, std::string_view pattern, bool is_integer) {
   std::string fpart = sd == std::string::npos ? "" : s.substr(sd + 1);
   while (static_cast<int>(fpart.size()) > min_frac && !fpart.empty() && fpart.back() == '0') fpart.pop_back();
   if (ipart == "0" && min_int == 0) ipart.clear();
-  while (static_cast<int>(ipart.size()) < min_int) ipart.insert(ipart.begin(), '0');
+  if (static_cast<int>(ipart.size()) < min_int) {
+    std::string padded(static_cast<std::size_t>(min_int) - ipart.size(), '0');
+    padded.append(ipart);
+    ipart.swap(padded);
+  }
   if (grouping) ipart = group_thousands(ipart);
-  std::string out = ipart;
-  if (!fpart.empty()) out += "." + fpart;
-  if (out.empty()) out = "0";
-  bool neg = v < 0 && out.find_first_not_of("0.,") != std::string::npos;
-  return (neg ? "-" : "") + out;
+  if (ipart.empty() && fpart.empty()) ipart.assign(1, '0');
+  bool neg = v < 0 && (ipart.find_first_not_of("0,") != std::string::npos ||
+                       fpart.find_first_not_of('0') != std::string::npos);
+  std::string out;
+  out.reserve(ipart.size() + fpart.size() + 2);
+  if (neg) out.push_back('-');
+  out.append(ipart);
+  if (!fpart.empty()) {
+    out.push_back('.');
+    out.append(fpart);
+  }
+  return out;
 }
 
 std::string Arg::to_string() const {

@@ -1,0 +1,81 @@
+#include "app/session.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/text/format.h"
+#include "game/battle/autopilot.h"
+#include "game/battle/game.h"
+#include "game/battle/gen.h"
+#include "game/battle/score.h"
+#include "game/shell/secured_store.h"
+
+namespace app {
+
+namespace {
+
+// Runs Gen's per-frame helpers in place of the boot object, and remembers the highest level.
+class BootStandIn final : public engine::Behaviour {
+ public:
+  void update() override { Gen::PerFrame(); }
+};
+
+class LevelWatch final : public engine::Behaviour {
+ public:
+  static int highest;
+  void update() override { highest = std::max(highest, Game::current_level); }
+};
+int LevelWatch::highest = 0;
+
+}  // namespace
+
+void start_without_boot(engine::World& world) {
+  Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
+  Gen::Startup();
+  engine::Object& o = world.create_object("BootStandIn");
+  o.set_survives_load(true);
+  o.add<BootStandIn>();
+  o.add<LevelWatch>();
+}
+
+void attach_autopilot(engine::World& world) {
+  engine::Object& o = world.create_object("Autopilot");
+  o.set_survives_load(true);
+  o.transform().set_position({0, -0.6f, 36});
+  o.add<Autopilot>();
+  if (o.get<LevelWatch>() == nullptr) o.add<LevelWatch>();
+}
+
+void FrameTimer::end() {
+  auto d = std::chrono::steady_clock::now() - start_;
+  samples_.push_back(std::chrono::duration<double, std::milli>(d).count());
+}
+
+double FrameTimer::mean_ms() const {
+  if (samples_.empty()) return 0;
+  return std::accumulate(samples_.begin(), samples_.end(), 0.0) / static_cast<double>(samples_.size());
+}
+
+double FrameTimer::percentile_ms(double p) const {
+  if (samples_.empty()) return 0;
+  std::vector<double> s = samples_;
+  std::size_t k = static_cast<std::size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(s.size() - 1));
+  std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(k), s.end());
+  return s[k];
+}
+
+std::string battle_summary(const engine::World& world, long frames, const FrameTimer& timer) {
+  using engine::text::format;
+  std::string out;
+  out += format("summary: scene {0}, {1:0.0} s of game time, {2} frames\n", world.scene_name(),
+                world.clock().time(), frames);
+  out += format("summary: score {0}, kills {1}, level reached {2} (now {3})\n", Score::score, Game::kills,
+                std::max(LevelWatch::highest, Game::current_level), Game::current_level);
+  out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
+                Score::convoy, Game::game_running() ? "running" : "over");
+  out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms\n",
+                timer.mean_ms(), timer.percentile_ms(0.99));
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+// What a run adds around the world: the boot duties when a run starts straight in a scene other
+// than the boot scene, the attract-mode autopilot, and the summary printed at the end.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace app {
+
+// Keys the secured store and measures the screen, as the boot object would have, and keeps the
+// touch and blink helpers running every frame.
+void start_without_boot(engine::World& world);
+
+// An autopilot that survives scene loads and plays every battle it finds.
+void attach_autopilot(engine::World& world);
+
+// Wall-clock cost of world frames (game logic and physics; rendering not included).
+class FrameTimer {
+ public:
+  void begin() { start_ = std::chrono::steady_clock::now(); }
+  void end();
+  double mean_ms() const;
+  double percentile_ms(double p) const;
+  std::size_t count() const { return samples_.size(); }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  std::vector<double> samples_;
+};
+
+// Score, kills, level reached, health, convoy and frame costs, one per line.
+std::string battle_summary(const engine::World& world, long frames, const FrameTimer& timer);
+
+}  // namespace app

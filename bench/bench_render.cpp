@@ -1,0 +1,85 @@
+// Frame time of a rendered scene at 1024 × 768 under Mesa's llvmpipe (SDL's offscreen driver):
+// the whole frame — input, game update, particles, drawing, finishing the picture — with its
+// mean and 99th percentile. "Busy" crowds every lane with a burning ship and keeps explosions
+// going, as the busiest battles do.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/render/particle_system.h"
+#include "tests/support/offscreen.h"
+
+namespace {
+
+void add_explosions(engine::World& w, int n) {
+  for (int i = 0; i < n; ++i) {
+    engine::Object& e = w.create_object("ShipExplosion");
+    e.transform().set_position({-30.0f + 12.0f * static_cast<float>(i), 2, 45.0f + 20.0f * static_cast<float>(i)});
+    e.add<engine::ParticleSystem>(engine::ParticleSystemDesc{.max_particles = 150,
+                                                             .emission_rate = 120,
+                                                             .lifetime_min = 0.6f,
+                                                             .lifetime_max = 1.2f,
+                                                             .speed_min = 4,
+                                                             .speed_max = 9,
+                                                             .min_size = 1,
+                                                             .max_size = 2.5f,
+                                                             .start_color = {1, 0.6f, 0.2f, 1},
+                                                             .start_color_alt = {1, 0.9f, 0.5f, 1},
+                                                             .shape = engine::ParticleShape::Sphere,
+                                                             .gravity = 6,
+                                                             .size_end = 2,
+                                                             .blend = engine::Blend::Additive});
+  }
+}
+
+void run(benchmark::State& state, bool busy) {
+  engine::testing::Offscreen o;
+  if (!o.unavailable().empty()) {
+    state.SkipWithError(("no offscreen GL: " + o.unavailable()).c_str());
+    return;
+  }
+  o.render().set_finish_frames(true);
+  o.world().load_scene("renderdemo");
+  o.step();
+  if (busy) {
+    // Twelve lanes, a ship in each, alternately near the left and the right.
+    for (int lane = 0; lane < 12; ++lane) {
+      float z = 35.0f + 18.0f * static_cast<float>(lane);
+      o.world().create("demo_ship", {lane % 2 == 0 ? -25.0f + static_cast<float>(lane) : 20.0f - static_cast<float>(lane), 0.6f, z});
+    }
+    add_explosions(o.world(), 6);
+  }
+  o.step(120);  // particles reach their steady count
+
+  std::vector<double> ms;
+  ms.reserve(4096);
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    o.step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  if (ms.empty()) return;
+  double sum = 0;
+  for (double m : ms) sum += m;
+  std::sort(ms.begin(), ms.end());
+  std::size_t p99 = std::min(ms.size() - 1, static_cast<std::size_t>(static_cast<double>(ms.size()) * 0.99));
+  state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+  state.counters["p99_ms"] = ms[p99];
+  state.counters["max_ms"] = ms.back();
+  const engine::RenderStats& st = o.render().stats();
+  state.counters["draws"] = st.draw_calls;
+  state.counters["triangles"] = st.triangles;
+  state.counters["particles"] = st.particles;
+}
+
+void BM_RenderDemoFrame(benchmark::State& state) { run(state, false); }
+void BM_RenderBusyFrame(benchmark::State& state) { run(state, true); }
+
+BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();

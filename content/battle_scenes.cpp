@@ -1,0 +1,275 @@
+// The two battle scenes, "gamescene" (Classic) and "gamesceneMayhem", and the templates a battle
+// creates by name: "Level", "Tigerfish", the six pool items and, until the fleet's own vessels
+// arrive, stand-in vessels for the nine ship templates.
+#include <array>
+#include <string>
+
+#include "content/battle_look.h"
+#include "content/battle_sounds.h"
+#include "content/catalogue.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
+#include "engine/math/rotation.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/ui.h"
+#include "game/battle/autopilot.h"
+#include "game/battle/game.h"
+#include "game/battle/level_banner.h"
+#include "game/battle/pause.h"
+#include "game/battle/pool_effect.h"
+#include "game/battle/pool_manager.h"
+#include "game/battle/score.h"
+#include "game/battle/submarine.h"
+#include "game/fleet/placeholder_vessel.h"
+#include "game/shell/my_ui_root.h"
+#include "game/shell/secured_store.h"
+
+namespace {
+
+using engine::Object;
+using engine::World;
+namespace ui = engine::ui;
+namespace look = content::look;
+
+// Physics layers the battle's contacts are told apart by.
+constexpr int k_layer_sea = 4;
+constexpr int k_layer_mine = 8;
+constexpr int k_layer_torpedo = 10;
+constexpr int k_layer_gunshot = 13;
+
+// Pool sizes: enough for the busiest Mayhem level, so a take-over of a live effect is rare.
+constexpr std::array<int, PoolManager::kPools> k_pool_sizes{/*ChargeExplosion*/ 10, /*Flak*/ 12,
+                                                            /*Bullet*/ 12, /*Flash*/ 4,
+                                                            /*Shell*/ 8, /*ShipExplosion*/ 8};
+
+Object& child(World& w, Object& parent, const char* name, glm::vec3 local_pos = {0, 0, 0}) {
+  Object& o = w.create_object(name, &parent);
+  o.transform().set_local_position(local_pos);
+  o.set_layer(parent.layer());
+  return o;
+}
+
+// --- UI -------------------------------------------------------------------------------------
+
+void fill_hud_atlas(World& w) {
+  auto* uis = w.system<ui::UiSystem>();
+  if (uis == nullptr) return;
+  ui::Atlas& a = uis->atlas();
+  auto solid = [&](const char* name, ui::Colour c) {
+    if (!a.contains(name)) a.add(name, ui::SpriteFrame{.tint = c, .placeholder = true});
+  };
+  solid("hud_bar_back", ui::rgba32(10, 24, 38, 200));
+  solid("hud_bar_health", ui::rgba32(90, 210, 120));
+  solid("hud_bar_convoy", ui::rgba32(230, 90, 60));
+  solid("hud_panel", ui::rgba32(6, 18, 30, 190));
+  solid("button_health", ui::rgba32(60, 170, 90, 230));
+  solid("button_health_off", ui::rgba32(60, 80, 70, 160));
+  solid("button_mine", ui::rgba32(200, 150, 40, 230));
+  solid("button_mine_off", ui::rgba32(90, 80, 60, 160));
+  solid("button_pause", ui::rgba32(220, 230, 240, 220));
+  for (int r = 0; r <= 11; ++r)
+    solid(("Rank" + std::to_string(r)).c_str(), ui::rgba32(200 - 8 * r, 170 + 6 * r, 60 + 15 * r));
+}
+
+ui::Label& label(World& w, Object& parent, const char* name, glm::vec2 at, float size, ui::Align align,
+                 const std::string& text = "", ui::Colour colour = {1, 1, 1, 1}) {
+  Object& o = child(w, parent, name, {at, 0});
+  return o.add<ui::Label>(ui::LabelDesc{.size = {300, size * 1.25f}, .colour = colour, .depth = 5, .text = text,
+                                        .font_size = size, .align = align});
+}
+
+struct Hud_objects {
+  Object* root = nullptr;
+  Object* camera = nullptr;
+  Object* health_button = nullptr;
+  Object* mine_button = nullptr;
+  Object* gameover = nullptr;
+  Object* convoyover = nullptr;
+};
+
+Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
+  fill_hud_atlas(w);
+  Hud_objects out;
+  Object& root = w.create_object("UI Root");
+  root.set_layer(engine::k_ui_layer);
+  root.add<MyUIRoot>();
+  out.root = &root;
+  Object& cam = child(w, root, "UICamera");
+  cam.add<ui::UiCamera>(ui::UiCameraDesc{.orthographic_size = 1, .depth = 10});
+  out.camera = &cam;
+
+  Object& hud_obj = child(w, root, "HUD");
+  Hud& hud = hud_obj.add<Hud>();
+  Object& score_obj = child(w, root, "Score");
+  Score& score = score_obj.add<Score>();
+
+  // Top left: rank badge, score, torpedoes ready.
+  Object& badge = child(w, hud_obj, "RankBadge", {-478, 346, 0});
+  score.RankSprite = &badge.add<ui::Sprite>(ui::SpriteDesc{.size = {44, 44}, .depth = 4, .sprite = "Rank0"});
+  hud.ScoreCount = &label(w, hud_obj, "ScoreCount", {-300, 346}, 36, ui::Align::Left);
+  label(w, hud_obj, "TorpedoCaption", {-300, 306}, 22, ui::Align::Left, "TORPEDOES", ui::rgba32(150, 190, 220));
+  hud.TorpedohudCount = &label(w, hud_obj, "TorpedohudCount", {-190, 306}, 26, ui::Align::Left);
+
+  // Top right: health and convoy bars, then the pause button in the corner.
+  label(w, hud_obj, "HealthCaption", {150, 350}, 20, ui::Align::Right, "HULL", ui::rgba32(150, 190, 220));
+  Object& hb = child(w, hud_obj, "HealthSlider", {320, 350, 0});
+  hud.HealthSlider = &hb.add<ui::ProgressBar>(ui::ProgressBarDesc{
+      .size = {240, 20}, .depth = 4, .value = 1, .background = "hud_bar_back", .foreground = "hud_bar_health"});
+  label(w, hud_obj, "ConvoyCaption", {150, 318}, 20, ui::Align::Right, "ESCAPED", ui::rgba32(150, 190, 220));
+  Object& cb = child(w, hud_obj, "ConvoySlider", {320, 318, 0});
+  hud.ConvoySlider = &cb.add<ui::ProgressBar>(ui::ProgressBarDesc{
+      .size = {240, 20}, .depth = 4, .value = 0, .background = "hud_bar_back", .foreground = "hud_bar_convoy"});
+  Object& pb = child(w, hud_obj, "PauseButton", {482, 346, 0});
+  pb.add<ui::Button>(ui::ButtonDesc{.size = {52, 52}, .depth = 6, .sprite = "button_pause",
+                                    .on_click = {engine::Ref<Object>(&pause_obj), "OnPausePressed"}});
+
+  // Bottom corners: the health crate and mine launchers.
+  Object& health = child(w, hud_obj, "HealthButton", {-448, -318, 0});
+  health.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_health",
+                                        .disabled_sprite = "button_health_off", .interactable = false,
+                                        .on_click = {engine::Ref<Object>(&game), "OnLaunchHealthCreatePressed"}});
+  label(w, health, "Caption", {0, -70}, 18, ui::Align::Centre, "REPAIR", ui::rgba32(170, 230, 180));
+  out.health_button = &health;
+  Object& mine = child(w, hud_obj, "MineButton", {448, -318, 0});
+  mine.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_mine",
+                                      .disabled_sprite = "button_mine_off", .interactable = false,
+                                      .on_click = {engine::Ref<Object>(&game), "OnLaunchMinePressed"}});
+  label(w, mine, "Caption", {0, -70}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140));
+  out.mine_button = &mine;
+
+  // The pause panel and the two end-of-battle banners, hidden until needed.
+  Object& panel = child(w, root, "PausePanel");
+  panel.add<ui::Sprite>(ui::SpriteDesc{.size = {1024, 768}, .depth = 20, .sprite = "hud_panel"});
+  label(w, panel, "Text", {0, 20}, 72, ui::Align::Centre, "PAUSED").set_depth(21);
+  label(w, panel, "Hint", {0, -50}, 26, ui::Align::Centre, "tap the pause button to dive back in").set_depth(21);
+  pause_obj.get<Pause>()->PausePanel = &panel;
+
+  Object& go = child(w, root, "GameOver", {0, 60, 0});
+  label(w, go, "Text", {0, 0}, 96, ui::Align::Centre, "GAME OVER", ui::rgba32(255, 90, 70)).set_depth(15);
+  go.set_active(false);
+  out.gameover = &go;
+  Object& co = child(w, root, "ConvoyLost", {0, -40, 0});
+  label(w, co, "Text", {0, 0}, 40, ui::Align::Centre, "FIVE SHIPS GOT THROUGH", ui::rgba32(255, 200, 120))
+      .set_depth(15);
+  co.set_active(false);
+  out.convoyover = &co;
+  return out;
+}
+
+// --- the scene ------------------------------------------------------------------------------
+
+void build_battle(World& w, bool mayhem) {
+  // The mode comes from the secured store, which the menu writes before loading; a scene started
+  // on its own says which mode it is.
+  if (Vaultrix::GetInt("Mayhem", 0) != (mayhem ? 1 : 0)) Vaultrix::SetInt("Mayhem", mayhem ? 1 : 0);
+
+  look::dress_battle(w, mayhem);
+
+  // The camera sits at depth 19.92, eye height 6, looking along +z over the twelve lanes.
+  Object& cam = w.create_object("Main Camera");
+  cam.transform().set_position({0, 6, 19.92f});
+  cam.transform().set_rotation(engine::math::euler(2.0f, 0, 0));
+  cam.add<engine::CameraComponent>(engine::CameraDesc{.fov_y_degrees = 60, .near_clip = 0.3f, .far_clip = 900});
+
+  Object& sea = w.create_object("Sea");
+  sea.set_layer(k_layer_sea);
+  look::sea_surface(w, sea);
+
+  Object& game_obj = w.create_object("Game");
+  Game& game = game_obj.add<Game>();
+  game_obj.add<engine::AudioSource>();
+  game.Sfx_gameover = content::sounds::game_over();
+
+  Object& pause_obj = w.create_object("Pause");
+  pause_obj.add<Pause>();
+
+  Hud_objects hud = build_hud(w, game_obj, pause_obj);
+  game.gameover_object = hud.gameover;
+  game.convoyover_object = hud.convoyover;
+  game.HealthButton = hud.health_button->get<ui::Button>();
+  game.MineButton = hud.mine_button->get<ui::Button>();
+
+  Object& pools = w.create_object("PoolManager");
+  PoolManager& pm = pools.add<PoolManager>();
+  pm.MaxInPool = k_pool_sizes;
+
+  // The submarine lies in the foreground under the sea; the arrow at its bow shows the aim.
+  Object& sub_obj = w.create_object("Sub");
+  sub_obj.transform().set_position({0, -5.5f, 34});
+  look::player_submarine(w, sub_obj);
+  Sub& sub = sub_obj.add<Sub>();
+  sub.uiCamera = hud.camera;
+  sub.FireHealthButton = hud.health_button;
+  sub.FireMineButton = hud.mine_button;
+  Object& arrow = w.create_object("arrow");
+  arrow.transform().set_position({0, -0.6f, 36});
+  look::aiming_arrow(w, arrow);
+}
+
+// --- templates ------------------------------------------------------------------------------
+
+void level_banner(World& w, Object& root) {
+  root.transform().set_position({0, 12, 60});
+  Level& level = root.add<Level>();
+  Object& text = child(w, root, "Text");
+  level.TMPText = &text.add<engine::TextMesh>(engine::TextMeshDesc{
+      .text = "Level", .color = {1.0f, 0.86f, 0.35f, 1}, .size = 4.5f});
+}
+
+void torpedo(World& w, Object& root) {
+  root.set_layer(k_layer_torpedo);
+  root.set_tag("Torpedo");
+  root.add<Torpedo>();
+  look::torpedo(w, root);
+  root.add<engine::AudioSource>(engine::AudioSourceDesc{
+      .clip = content::sounds::torpedo_launch(), .volume = 0.8f, .play_on_enable = true});
+  look::add_torpedo_body(w, root);
+}
+
+void pool_item(World& w, Object& root, PoolName kind) {
+  PoolEffect& fx = root.add<PoolEffect>();
+  switch (kind) {
+    case PoolName::ChargeExplosion:
+      look::water_burst(w, root);
+      root.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_far()});
+      fx.burst = 40;
+      break;
+    case PoolName::ShipExplosion:
+      look::fireball(w, root);
+      root.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_near()});
+      fx.burst = 60;
+      break;
+    case PoolName::Flak:
+      look::flak_burst(w, root);
+      fx.burst = 24;
+      break;
+    case PoolName::Flash:
+      look::muzzle_flash(w, root);
+      fx.burst = 12;
+      break;
+    case PoolName::Bullet:
+      root.set_layer(k_layer_gunshot);
+      look::tracer(w, root);
+      break;
+    case PoolName::Shell:
+      look::shell(w, root);
+      break;
+    case PoolName::MAXPOOLS: break;
+  }
+}
+
+content::Registration reg([](engine::Catalogue& c) {
+  c.add_scene("gamescene", [](World& w) { build_battle(w, false); });
+  c.add_scene("gamesceneMayhem", [](World& w) { build_battle(w, true); });
+  c.add_template("Level", level_banner);
+  c.add_template("Tigerfish", torpedo);
+  for (int i = 0; i < PoolManager::kPools; ++i) {
+    auto kind = static_cast<PoolName>(i);
+    c.add_template(std::string(pool_name_text(kind)), [kind](World& w, Object& root) { pool_item(w, root, kind); });
+  }
+});
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend, bool record)
+    : world_(world), backend_(std::move(backend)), record_(record) {
+  backend_->set_master_volume(master_);
+}
+
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::add_clip(AudioClipPtr clip) {
+  if (!clip) return;
+  std::string name = clip->name;
+  clips_[std::move(name)] = std::move(clip);
+}
+
+AudioClipPtr AudioSystem::clip(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  if (std::find(missing_reported_.begin(), missing_reported_.end(), name) == missing_reported_.end()) {
+    missing_reported_.emplace_back(name);
+    world_.log().warn("audio: no clip named '" + std::string(name) + "'");
+  }
+  return nullptr;
+}
+
+bool AudioSystem::has_clip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
+
+std::vector<std::string> AudioSystem::clip_names() const {
+  std::vector<std::string> out;
+  for (const auto& [n, c] : clips_) out.push_back(n);
+  return out;
+}
+
+void AudioSystem::set_master_volume(float v) {
+  master_ = std::clamp(v, 0.0f, 1.0f);
+  backend_->set_master_volume(master_);
+}
+
+VoiceId AudioSystem::play(const AudioClipPtr& clip, std::string_view source, float volume, float pitch,
+                          bool loop, bool one_shot) {
+  if (!clip) return 0;
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  if (record_)
+    plays_.push_back({clip->name, std::string(source), volume, pitch, loop, one_shot, world_.clock().time()});
+  return backend_->play(clip, volume, pitch, loop);
+}
+
+std::size_t AudioSystem::play_count(std::string_view clip) const {
+  return static_cast<std::size_t>(
+      std::count_if(plays_.begin(), plays_.end(), [&](const PlayRecord& p) { return p.clip == clip; }));
+}
+
+const PlayRecord* AudioSystem::last_play(std::string_view clip) const {
+  for (auto it = plays_.rbegin(); it != plays_.rend(); ++it)
+    if (it->clip == clip) return &*it;
+  return nullptr;
+}
+
+void AudioSystem::begin_frame() { backend_->update(world_.clock().real_time()); }
+
+AudioSystem* audio(World& world) { return world.system<AudioSystem>(); }
+
+}  // namespace engine

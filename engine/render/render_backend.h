@@ -1,0 +1,25 @@
+// What draws a frame: the GL ES 3 renderer in a window, or nothing in headless runs.
+#pragma once
+
+#include <string>
+
+#include "engine/render/image.h"
+
+namespace engine {
+
+class RenderSystem;
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual std::string name() const = 0;
+  virtual bool draws() const = 0;
+  // Draws the world's cameras and shows the frame. With `capture`, the frame is also read back
+  // into `out` before it is shown (false when that is not possible).
+  virtual bool render(RenderSystem& scene, Image* capture) = 0;
+  // Waits for each frame's drawing to complete before showing it, so that a frame's time
+  // includes the GPU's (or llvmpipe's) work. For measurements.
+  virtual void set_finish_frames(bool) {}
+};
+
+}  // namespace engine

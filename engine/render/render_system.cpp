@@ -1,0 +1,129 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/render/camera_component.h"
+#include "engine/render/font.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/text_mesh.h"
+
+namespace engine {
+
+namespace {
+constexpr std::size_t k_no_slot = static_cast<std::size_t>(-1);
+}
+
+RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
+    : world_(world), backend_(std::move(backend)) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::add_mesh(std::string name, MeshPtr mesh) {
+  if (!mesh) return;
+  mesh->name = name;
+  meshes_[std::move(name)] = std::move(mesh);
+}
+
+MeshPtr RenderSystem::mesh(std::string_view name) const {
+  if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
+  std::string key = "mesh:" + std::string(name);
+  if (std::find(missing_.begin(), missing_.end(), key) == missing_.end()) {
+    missing_.push_back(key);
+    world_.log().warn("render: no mesh named '" + std::string(name) + "'");
+  }
+  return nullptr;
+}
+
+void RenderSystem::add_texture(TexturePtr t) {
+  if (!t) return;
+  std::string name = t->name;
+  textures_[std::move(name)] = std::move(t);
+}
+
+TexturePtr RenderSystem::texture(std::string_view name) const {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  std::string key = "texture:" + std::string(name);
+  if (std::find(missing_.begin(), missing_.end(), key) == missing_.end()) {
+    missing_.push_back(key);
+    world_.log().warn("render: no texture named '" + std::string(name) + "'");
+  }
+  return nullptr;
+}
+
+void RenderSystem::add_material(std::string name, MaterialPtr m) {
+  if (!m) return;
+  if (m->name.empty()) m->name = name;
+  materials_[std::move(name)] = std::move(m);
+}
+
+MaterialPtr RenderSystem::material(std::string_view name) const {
+  if (auto it = materials_.find(name); it != materials_.end()) return it->second;
+  std::string key = "material:" + std::string(name);
+  if (std::find(missing_.begin(), missing_.end(), key) == missing_.end()) {
+    missing_.push_back(key);
+    world_.log().warn("render: no material named '" + std::string(name) + "'");
+  }
+  return nullptr;
+}
+
+const Font* RenderSystem::font() {
+  if (!font_tried_) {
+    font_tried_ = true;
+    std::string error;
+    font_ = Font::load(Font::default_path(), 64.0f, &error);
+    if (!font_) world_.log().warn("render: no font, text is not drawn: " + error);
+  }
+  return font_.get();
+}
+
+template <class T>
+void RenderSystem::add_to(std::vector<T*>& list, T& item) {
+  if (item.slot != k_no_slot) return;
+  item.slot = list.size();
+  list.push_back(&item);
+}
+
+template <class T>
+void RenderSystem::remove_from(std::vector<T*>& list, T& item) {
+  std::size_t i = item.slot;
+  if (i == k_no_slot || i >= list.size() || list[i] != &item) return;
+  list[i] = list.back();
+  list[i]->slot = i;
+  list.pop_back();
+  item.slot = k_no_slot;
+}
+
+void RenderSystem::add(MeshRenderer& r) {
+  if (r.serial == 0) r.serial = next_serial_++;
+  add_to(renderers_, r);
+}
+void RenderSystem::remove(MeshRenderer& r) { remove_from(renderers_, r); }
+void RenderSystem::add(ParticleSystem& p) { add_to(particles_, p); }
+void RenderSystem::remove(ParticleSystem& p) { remove_from(particles_, p); }
+void RenderSystem::add(TextMesh& t) { add_to(texts_, t); }
+void RenderSystem::remove(TextMesh& t) { remove_from(texts_, t); }
+void RenderSystem::add(Light& l) { add_to(lights_, l); }
+void RenderSystem::remove(Light& l) { remove_from(lights_, l); }
+void RenderSystem::add(CameraComponent& c) { add_to(cameras_, c); }
+void RenderSystem::remove(CameraComponent& c) { remove_from(cameras_, c); }
+
+void RenderSystem::after_update() {
+  float dt = world_.clock().delta_time();
+  for (std::size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
+}
+
+void RenderSystem::end_frame() {
+  if (!backend_->draws()) return;
+  stats_ = {};
+  bool want = capture_;
+  capture_ = false;
+  bool got = backend_->render(*this, want ? &image_ : nullptr);
+  if (want) captured_ok_ = got;
+}
+
+RenderSystem* renderer(World& world) { return world.system<RenderSystem>(); }
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+// Everything a world shows: the registries of meshes and textures that content fills by name,
+// the scene's light environment, the renderers, particle effects, text meshes, lights and
+// cameras that are active, and the backend that draws them. Particle effects are simulated here
+// in every run; drawing happens at the end of the frame, and only with a real backend.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class World;
+class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
+class Light;
+class CameraComponent;
+class Font;
+
+struct Environment {
+  glm::vec3 ambient{0.35f, 0.38f, 0.45f};
+  bool fog = false;
+  glm::vec3 fog_color{0.6f, 0.7f, 0.8f};
+  float fog_start = 50;   // distance from the camera where fog begins
+  float fog_end = 400;    // and where it hides everything
+};
+
+struct RenderStats {
+  int cameras = 0;
+  int draw_calls = 0;
+  int triangles = 0;
+  int particles = 0;
+  int glyphs = 0;
+};
+
+class RenderSystem final : public System {
+ public:
+  RenderSystem(World& world, std::unique_ptr<RenderBackend> backend);
+  ~RenderSystem() override;
+
+  // --- Assets by name; a later one of the same name replaces the earlier ---
+  void add_mesh(std::string name, MeshPtr mesh);
+  MeshPtr mesh(std::string_view name) const;  // null (and one log line per name) when unknown
+  bool has_mesh(std::string_view name) const { return meshes_.find(name) != meshes_.end(); }
+  void add_texture(TexturePtr texture);
+  TexturePtr texture(std::string_view name) const;
+  bool has_texture(std::string_view name) const { return textures_.find(name) != textures_.end(); }
+  void add_material(std::string name, MaterialPtr m);
+  MaterialPtr material(std::string_view name) const;
+  // The text font, loaded on first use; null when it cannot be loaded (logged once).
+  const Font* font();
+
+  Environment& environment() { return env_; }
+  const Environment& environment() const { return env_; }
+
+  // --- Active components (kept by the components themselves) ---
+  void add(MeshRenderer& r);
+  void remove(MeshRenderer& r);
+  void add(ParticleSystem& p);
+  void remove(ParticleSystem& p);
+  void add(TextMesh& t);
+  void remove(TextMesh& t);
+  void add(Light& l);
+  void remove(Light& l);
+  void add(CameraComponent& c);
+  void remove(CameraComponent& c);
+  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<ParticleSystem*>& particle_systems() const { return particles_; }
+  const std::vector<TextMesh*>& texts() const { return texts_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<CameraComponent*>& cameras() const { return cameras_; }
+
+  // --- Frames ---
+  bool draws() const { return backend_->draws(); }
+  const RenderBackend& backend() const { return *backend_; }
+  void set_finish_frames(bool f) { backend_->set_finish_frames(f); }
+  // The next drawn frame is read back; captured() holds it afterwards.
+  void capture_next_frame() { capture_ = true; }
+  const Image* captured() const { return captured_ok_ ? &image_ : nullptr; }
+  RenderStats& stats() { return stats_; }
+  const RenderStats& stats() const { return stats_; }
+  World& world() const { return world_; }
+  // Seeds for the particle effects' own random numbers, so that effects never draw from the
+  // game's random sequence and runs stay repeatable.
+  std::uint64_t next_particle_seed() { return 0x9E3779B97F4A7C15ull * ++particle_seeds_; }
+
+  void after_update() override;
+  void end_frame() override;
+
+ private:
+  template <class T>
+  void add_to(std::vector<T*>& list, T& item);
+  template <class T>
+  void remove_from(std::vector<T*>& list, T& item);
+
+  World& world_;
+  std::unique_ptr<RenderBackend> backend_;
+  Environment env_;
+  std::map<std::string, MeshPtr, std::less<>> meshes_;
+  std::map<std::string, TexturePtr, std::less<>> textures_;
+  std::map<std::string, MaterialPtr, std::less<>> materials_;
+  mutable std::vector<std::string> missing_;
+  std::unique_ptr<Font> font_;
+  bool font_tried_ = false;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<TextMesh*> texts_;
+  std::vector<Light*> lights_;
+  std::vector<CameraComponent*> cameras_;
+  std::uint64_t next_serial_ = 1;
+  std::uint64_t particle_seeds_ = 0;
+  bool capture_ = false;
+  bool captured_ok_ = false;
+  Image image_;
+  RenderStats stats_;
+};
+
+// The world's render system, or null when none is installed.
+RenderSystem* renderer(World& world);
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// An RGBA8 picture on the CPU side, registered with the render system by name. Rows run from the
+// bottom of the picture up, as texture coordinates do.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Texture {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4
+  bool repeat = true;              // wrap, or clamp to the edge
+  bool smooth = true;              // linear filtering with mipmaps, or nearest
+
+  std::uint64_t version() const { return version_; }
+  void changed() { ++version_; }
+  bool valid() const {
+    return width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  }
+  void set(int x, int y, glm::vec4 c);
+  glm::vec4 get(int x, int y) const;
+
+  // A picture whose texels come from fn(u, v) with u, v in 0..1 at texel centres.
+  static std::shared_ptr<Texture> generate(std::string name, int width, int height,
+                                           const std::function<glm::vec4(float u, float v)>& fn);
+
+ private:
+  std::uint64_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace engine

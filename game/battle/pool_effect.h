@@ -1,0 +1,27 @@
+// PoolEffect: what a pooled effect does when the pool hands it out with a message ("Explode",
+// "Init", "Fire"): restart its particles and sound from the beginning, so a taken-over explosion
+// bursts again at its new place.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+class PoolEffect final : public engine::Behaviour {
+ public:
+  // Particles emitted at once on each start, on top of the systems' own emission.
+  int burst = 0;
+
+  PoolEffect();
+  void restart();
+  int restarts = 0;
+
+ private:
+  // Looked up on the first start and kept: a pooled effect allocates nothing when reused.
+  std::vector<engine::ParticleSystem*> systems_;
+  bool looked_up_ = false;
+};

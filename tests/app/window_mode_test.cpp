@@ -1,0 +1,84 @@
+// The brinewake program's window mode, run as players and CI run it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/support/harness.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome run(const std::string& env, const std::string& args) {
+  std::string cmd = "env " + env + " " + BRINEWAKE_APP_PATH + " " + args + " 2>&1";
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), static_cast<int>(buf.size()), p) != nullptr) r.output += buf.data();
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// llvmpipe frees its memory by unloading, which LeakSanitizer reports from modules it cannot
+// name; the program's GL runs are checked for leaks in the tests' own process instead.
+#define GL_CHILD "ASAN_OPTIONS=detect_leaks=0 "
+#else
+#define GL_CHILD ""
+#endif
+
+const char* k_offscreen = GL_CHILD "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+
+TEST(WindowMode, ScreenshotWritesAPngOfTheAskedFrame) {
+  engine::testing::TempDir dir;
+  std::string png = (dir.path() / "shot.png").string();
+  Outcome r = run(k_offscreen, "--scene renderdemo --size 640x480 --screenshot " + png + " --frames 4 --data-dir " +
+                               dir.path().string());
+  if (r.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("wrote " + png + " (frame 4, 640x480)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("4 frames"), std::string::npos) << r.output;
+  std::ifstream in(png, std::ios::binary);
+  std::string head(8, '\0');
+  in.read(head.data(), 8);
+  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+}
+
+TEST(WindowMode, WithoutADisplayItSaysSoAndStopsByItself) {
+  engine::testing::TempDir dir;
+  Outcome r = run("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER " GL_CHILD,
+              "--scene renderdemo --seconds 0.5 --data-dir " + dir.path().string());
+  if (r.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << r.output;
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("no display found"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("summary: scene renderdemo, 0.5 s of game time, 30 frames"), std::string::npos) << r.output;
+}
+
+TEST(WindowMode, BadOptionsAreRefusedWithTheReason) {
+  engine::testing::TempDir dir;
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--size 800", "WIDTHxHEIGHT"},
+      {"--size 10x10", "WIDTHxHEIGHT"},
+      {"--size 800x600x2", "WIDTHxHEIGHT"},
+      {"--windowed --fullscreen", "excludes"},
+      {"--headless --screenshot x.png", "cannot be used headless"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(k_offscreen, std::string(c.args) + " --frames 1 --data-dir " + dir.path().string());
+    EXPECT_NE(r.status, 0) << c.args;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// SDL_mixer through SDL's dummy audio driver, which plays in real time into nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/audio/sdl/sdl_audio.h"
+
+namespace {
+
+TEST(SdlAudio, PlaysStopsAndEndsSoundsAtAnyPitch) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
+  auto backend = engine::make_sdl_audio(&error);
+  if (!backend) GTEST_SKIP() << "no sound device: " << error;
+  std::vector<float> s(2205, 0.2f);  // 0.1 s at 22050 Hz, converted to the device's rate
+  engine::AudioClipPtr clip = engine::AudioClip::from_float("Sfx_keyclick", 22050, 1, s);
+  backend->set_master_volume(0.2f);
+
+  engine::VoiceId loop = backend->play(clip, 0.5f, 1.0f, true);
+  ASSERT_NE(loop, 0u);
+  engine::VoiceId fast = backend->play(clip, 1.0f, 4.0f, false);  // lasts 25 ms
+  ASSERT_NE(fast, 0u);
+  EXPECT_TRUE(backend->playing(loop));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(backend->playing(loop));
+  EXPECT_FALSE(backend->playing(fast));
+  backend->stop(loop);
+  EXPECT_FALSE(backend->playing(loop));
+
+  // More sounds at once than the mixer starts with: none is lost.
+  std::vector<engine::VoiceId> many;
+  for (int i = 0; i < 100; ++i) many.push_back(backend->play(clip, 1.0f, 1.0f, true));
+  for (auto v : many) EXPECT_TRUE(backend->playing(v));
+  for (auto v : many) backend->stop(v);
+  // A finished voice's channel, played again, is not mistaken for the old voice.
+  engine::VoiceId again = backend->play(clip, 1.0f, 1.0f, true);
+  EXPECT_TRUE(backend->playing(again));
+  EXPECT_FALSE(backend->playing(many[0]));
+  EXPECT_EQ(backend->play(nullptr, 1, 1, false), 0u);
+  EXPECT_EQ(backend->play(clip, 1, 0, false), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "tests/support/offscreen.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <stdlib.h>
+
+#include "engine/engine.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's llvmpipe keeps allocations for the life of the process and frees them by unloading,
+// which LeakSanitizer reports from modules it can no longer name. The GL libraries are kept
+// loaded in tests under the sanitizer, and what they hold is not counted as ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libEGL\nleak:libGLESv2\n"
+         "leak:libglapi\nleak:libGLdispatch\nleak:libgbm\nleak:libdrm\nleak:libX11\nleak:libdbus\n";
+}
+#endif
+
+namespace engine::testing {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+int pin_module(struct dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
+}
+#endif
+void pin_loaded_modules() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(pin_module, nullptr);
+#endif
+}
+}  // namespace
+
+Offscreen::Offscreen() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  platform_ = SdlPlatform::create(
+      SdlPlatformDesc{.vsync = false, .fixed_frame_seconds = 1.0f / 60.0f, .multisample = false}, &why_);
+  if (!platform_) return;
+  pin_loaded_modules();
+  harness_ = std::make_unique<Harness>(HarnessDesc{.install_systems = false});
+  install_systems(world(), SystemsDesc{.headless = false, .platform = platform_.get()});
+  if (!render().draws()) why_ = "the GL renderer did not start: " + harness_->log_text();
+  platform_->poll(world());  // measures the screen before any scene is built
+}
+
+Offscreen::~Offscreen() {
+  harness_.reset();  // the world's renderer goes before the context it draws with
+  platform_.reset();
+}
+
+void Offscreen::step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    platform_->poll(world());
+    world().frame(platform_->frame_seconds());
+  }
+}
+
+const Image* Offscreen::capture() {
+  render().capture_next_frame();
+  step();
+  return render().captured();
+}
+
+}  // namespace engine::testing
