@@ -13,9 +13,6 @@
 namespace engine {
 
 void install_systems(World& world, const SystemsDesc& desc) {
-  // Physics steps with the fixed steps, so its order among the others only matters there.
-  world.add_system(std::make_unique<PhysicsWorld>(world));
-
   // The UI goes first: its widgets take their touches and resolve their sprites before the
   // renderer draws the frame.
   world.add_system(std::make_unique<ui::UiSystem>(world));
@@ -40,6 +37,9 @@ void install_systems(World& world, const SystemsDesc& desc) {
   }
   if (!draw) draw = make_null_renderer();
   world.add_system(std::make_unique<RenderSystem>(world, std::move(draw)));
+
+  // Physics only works in the fixed steps, where no other system does.
+  world.add_system(std::make_unique<PhysicsWorld>(world));
 
 }
 
