@@ -1,6 +1,7 @@
 // One fixed step of a busy battle: 3 ships moved by code, 40 projectiles in flight that relaunch
-// when they hit a ship or fall into the sea, and a pool of 60 effect bodies bouncing on the sea
-// surface, one of which is handed out again every step.
+// when they hit a ship or fall into the sea, and 60 pooled effect bodies: the debris of explosions,
+// handed out ten at a time twice a second, thrown up and hidden again two seconds later. Also a
+// harder case: the same world with all 60 effect bodies lying at rest on the sea surface.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,14 +18,15 @@ using engine::Object;
 constexpr int k_ship_layer = 0;
 constexpr int k_sea_layer = 4;
 constexpr int k_shot_layer = 10;
-constexpr int k_effect_layer = 15;
+constexpr int k_debris_layer = 15;
+constexpr float k_dt = engine::Clock::k_fixed_step;
 
 class ShipMover final : public engine::Behaviour {
  public:
   explicit ShipMover(float speed) : speed_(speed) {}
   void fixed_update() override {
     glm::vec3 p = transform().position();
-    p.x += speed_ * engine::Clock::k_fixed_step;
+    p.x += speed_ * k_dt;
     if (std::abs(p.x) > 40) speed_ = -speed_;
     transform().set_position(p);
   }
@@ -52,8 +54,7 @@ class Shot final : public engine::Behaviour {
     flat.y = 0;
     float d = glm::length(flat);
     float a = glm::radians(r.range(15.0f, 35.0f));
-    float g = 9.81f;
-    float speed = std::sqrt(g * d * d / (2 * std::cos(a) * std::cos(a) * std::max(d * std::tan(a) - h, 0.1f)));
+    float speed = std::sqrt(9.81f * d * d / (2 * std::cos(a) * std::cos(a) * std::max(d * std::tan(a) - h, 0.1f)));
     transform().set_position(from);
     auto* body = object().get<engine::Body>();
     body->set_angular_velocity({0, 0, 0});
@@ -62,37 +63,49 @@ class Shot final : public engine::Behaviour {
   std::vector<Object*>* ships_;
 };
 
-// The effect pool: hands out its oldest body again every step, somewhere over the water.
-class EffectPool final : public engine::Behaviour {
+// Hands out the explosions in turn, as the effect pools do: each throws its ten pieces of debris
+// up and out, and is hidden again when its time is up.
+class DebrisPool final : public engine::Behaviour {
  public:
-  explicit EffectPool(std::vector<Object*>* items) : items_(items) {}
+  explicit DebrisPool(std::vector<Object*>* explosions) : explosions_(explosions) {}
   void fixed_update() override {
+    if (++tick_ % 25 != 0) return;  // every half second
     engine::Random& r = world().random();
-    Object* o = (*items_)[next_];
-    next_ = (next_ + 1) % items_->size();
-    o->set_active(false);
-    o->transform().set_position({r.range(-40.0f, 40.0f), r.range(1.0f, 4.0f), r.range(60.0f, 180.0f)});
-    o->set_active(true);
-    o->get<engine::Body>()->set_velocity({r.range(-3.0f, 3.0f), r.range(2.0f, 6.0f), r.range(-3.0f, 3.0f)});
+    Object* gone = (*explosions_)[(next_ + explosions_->size() - 4) % explosions_->size()];
+    gone->set_active(false);  // two seconds old
+    Object* blast = (*explosions_)[next_];
+    next_ = (next_ + 1) % explosions_->size();
+    blast->transform().set_position({r.range(-40.0f, 40.0f), 0.5f, r.range(60.0f, 180.0f)});
+    blast->set_active(true);
+    for (Transform* piece : blast->transform().children()) {
+      glm::vec3 out{r.range(-1.0f, 1.0f), r.range(0.5f, 1.0f), r.range(-1.0f, 1.0f)};
+      piece->set_local_position(out);
+      piece->object().get<engine::Body>()->set_velocity(out * 8.0f);
+    }
   }
 
  private:
-  std::vector<Object*>* items_;
+  using Transform = engine::Transform;
+  std::vector<Object*>* explosions_;
   std::size_t next_ = 0;
+  int tick_ = 0;
 };
 
 struct Battle {
-  engine::testing::Harness h{engine::testing::HarnessDesc{.frame_seconds = engine::Clock::k_fixed_step,
-                                                          .catalogue = std::make_shared<engine::Catalogue>()}};
-  std::vector<Object*> ships, effects;
+  engine::testing::Harness h{
+      engine::testing::HarnessDesc{.frame_seconds = k_dt, .catalogue = std::make_shared<engine::Catalogue>()}};
+  std::vector<Object*> ships, explosions;
 
-  explicit Battle(bool churn) {
+  explicit Battle(bool resting) {
     engine::World& w = h.world();
     engine::PhysicsWorld& physics = engine::physics(w);
     physics.set_layer_collision(k_shot_layer, k_sea_layer, false);
     physics.set_layer_collision(k_shot_layer, k_shot_layer, false);
-    physics.set_layer_collision(k_shot_layer, k_effect_layer, false);
+    physics.set_layer_collision(k_shot_layer, k_debris_layer, false);
     physics.set_layer_collision(k_ship_layer, k_sea_layer, false);
+    physics.set_layer_collision(k_debris_layer, k_debris_layer, false);
+    // Debris sinks through the sea, unless it is to pile up on it.
+    physics.set_layer_collision(k_debris_layer, k_sea_layer, resting);
 
     Object& sea = w.create_object("sea");
     sea.set_layer(k_sea_layer);
@@ -114,49 +127,61 @@ struct Battle {
       shot.add<Shot>(&ships);
     }
     Object& pool = w.create_object("PoolManager");
-    for (int i = 0; i < 60; ++i) {
-      Object& fx = w.create_object("ShipExplosion", &pool);
-      fx.set_layer(k_effect_layer);
-      fx.transform().set_position({static_cast<float>(i % 10) * 8.0f - 40.0f, 2, 60.0f + 12.0f * static_cast<float>(i / 10)});
-      fx.add<engine::Body>(engine::BodyDesc{.mass = 0.5f});
-      fx.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {0.6f, 0.6f, 0.6f}});
-      effects.push_back(&fx);
+    for (int e = 0; e < 6; ++e) {
+      Object& blast = w.create_object("ShipExplosion", &pool);
+      blast.transform().set_position({-40.0f + 16.0f * static_cast<float>(e), 0.5f, 100});
+      for (int i = 0; i < 10; ++i) {
+        Object& piece = w.create_object("debris", &blast);
+        piece.set_layer(k_debris_layer);
+        piece.transform().set_local_position({static_cast<float>(i % 5) - 2.0f, 0.3f, static_cast<float>(i / 5) * 2.0f});
+        piece.add<engine::Body>(engine::BodyDesc{.mass = 0.5f});
+        piece.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {0.6f, 0.6f, 0.6f}});
+      }
+      if (!resting && e >= 4) blast.set_active(false);
+      explosions.push_back(&blast);
     }
-    if (churn) pool.add<EffectPool>(&effects);
+    if (!resting) pool.add<DebrisPool>(&explosions);
     // Long enough for every pair, pool and array in Bullet to have reached its working size.
     h.step(1500);
   }
 };
 
-void run(benchmark::State& state, bool churn) {
-  Battle battle(churn);
+// Bullet's allocations go through operator new as well, so a zero per step means what it says:
+// making a physics world (Bullet's pools and arrays) shows up in the count.
+double allocations_to_make_physics() {
+  engine::testing::Harness h{
+      engine::testing::HarnessDesc{.catalogue = std::make_shared<engine::Catalogue>(), .install_systems = false}};
+  engine::alloc::Scope scope;
+  engine::physics(h.world());
+  return static_cast<double>(scope.allocations());
+}
+
+void run(benchmark::State& state, bool resting) {
+  state.counters["allocs_making_physics"] = allocations_to_make_physics();
+  Battle battle(resting);
   engine::World& w = battle.h.world();
   engine::PhysicsWorld& physics = engine::physics(w);
   std::uint64_t steps_before = physics.stats().steps;
   engine::alloc::Scope scope;
-  double pairs = 0, touching = 0;
-  for (auto _ : state) {
-    w.frame(engine::Clock::k_fixed_step);
-    auto s = physics.stats();
-    pairs += s.pairs;
-    touching += s.touching;
-  }
-  auto steps = static_cast<double>(physics.stats().steps - steps_before);
+  for (auto _ : state) w.frame(k_dt);
+  auto stats = physics.stats();
+  auto steps = static_cast<double>(stats.steps - steps_before);
   state.counters["allocs_per_step"] =
       engine::alloc::available() ? static_cast<double>(scope.allocations()) / std::max(steps, 1.0) : -1;
-  state.counters["steps_per_iteration"] = steps / static_cast<double>(state.iterations());
-  state.counters["pairs"] = pairs / static_cast<double>(state.iterations());
-  state.counters["touching"] = touching / static_cast<double>(state.iterations());
-  state.counters["simulated"] = physics.stats().simulated;
+  state.counters["steps_per_frame"] = steps / static_cast<double>(state.iterations());
+  // How busy the world was at the end.
+  state.counters["simulated"] = stats.simulated;
+  state.counters["pairs"] = stats.pairs;
+  state.counters["touching"] = stats.touching;
 }
 
-// A frame of exactly one fixed step, behaviours included.
+// A frame of exactly one fixed step, the behaviours that move things included.
 void BM_PhysicsStep(benchmark::State& state) { run(state, false); }
 BENCHMARK(BM_PhysicsStep);
 
-// The same with one pooled effect hidden and handed out again every step.
-void BM_PhysicsStepWithPoolChurn(benchmark::State& state) { run(state, true); }
-BENCHMARK(BM_PhysicsStepWithPoolChurn);
+// The same world with the 60 effect bodies at rest on the sea, touching it all the time.
+void BM_PhysicsStepRestingPile(benchmark::State& state) { run(state, true); }
+BENCHMARK(BM_PhysicsStepRestingPile);
 
 }  // namespace
 

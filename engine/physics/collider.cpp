@@ -8,11 +8,6 @@
 
 namespace engine {
 
-bool Bounds::contains(const glm::vec3& p) const {
-  glm::vec3 lo = min(), hi = max();
-  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-}
-
 glm::vec3 PlaneCollider::unit_normal() const {
   float len = glm::length(normal_);
   return len > 1e-6f ? normal_ / len : glm::vec3(0, 1, 0);

@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
+#include "engine/math/bounds.h"
 
 namespace engine {
 
@@ -23,16 +24,6 @@ struct ColliderRec;
 class Body;
 
 enum class Axis : std::uint8_t { X, Y, Z };
-
-// An axis-aligned box in world space.
-struct Bounds {
-  glm::vec3 center{0};
-  glm::vec3 extents{0};  // half the size
-  glm::vec3 min() const { return center - extents; }
-  glm::vec3 max() const { return center + extents; }
-  glm::vec3 size() const { return extents * 2.0f; }
-  bool contains(const glm::vec3& p) const;
-};
 
 class Collider : public Component {
  public:

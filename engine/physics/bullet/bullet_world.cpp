@@ -18,6 +18,12 @@ namespace {
 constexpr float k_touch_distance = 0.005f;
 // Smallest half size of a shape; Bullet cannot handle a flat or empty one.
 constexpr float k_min_half_size = 1e-4f;
+// The broadphase's world, and the corner of it where parked objects wait out of everyone's way.
+// Things beyond it still collide, only less cheaply.
+constexpr float k_world_reach = 100000.0f;
+constexpr float k_parking = k_world_reach * 0.99f;
+// Bodies and stand-alone colliders at once; far beyond what a scene of this game holds.
+constexpr unsigned k_max_proxies = 16384;
 
 SimObject* sim_of(const btCollisionObject* co) { return static_cast<SimObject*>(co->getUserPointer()); }
 
@@ -120,6 +126,9 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& owner)
     : owner_(owner),
       world_(owner.world()),
       dispatcher_(&config_),
+      broadphase_(btVector3(-k_world_reach, -k_world_reach, -k_world_reach),
+                  btVector3(k_world_reach, k_world_reach, k_world_reach), k_max_proxies, nullptr,
+                  /*disableRaycastAccelerator=*/true),
       dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
   broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   dynamics_.setGravity(to_bt(owner.gravity()));
@@ -148,7 +157,23 @@ void PhysicsImpl::warn(std::string_view text) { world_.log().warn(text); }
 
 // --- components ------------------------------------------------------------------------------
 
+bool PhysicsImpl::take_proxy(Object& o) {
+  // One handle stays free: the broadphase's own sentinel.
+  if (static_cast<unsigned>(proxies_) + 2 >= k_max_proxies) {
+    if (!warned_full_) {
+      warned_full_ = true;
+      world_.log().error("physics: more than " + std::to_string(k_max_proxies - 2) +
+                         " bodies and stand-alone colliders at once; '" + o.name() +
+                         "' and any more are left out of the physics");
+    }
+    return false;
+  }
+  ++proxies_;
+  return true;
+}
+
 void PhysicsImpl::add(Body& b) {
+  if (!take_proxy(b.object())) return;
   auto rec = std::make_unique<BodyRec>();
   rec->comp = &b;
   rec->obj = &b.object();
@@ -159,10 +184,13 @@ void PhysicsImpl::add(Body& b) {
   rec->sim.body = rec.get();
   rec->sim.owner = rec->obj;
   rec->rb->setUserPointer(&rec->sim);
+  // Spinning bodies keep their axis as they are told; the game has no use for gyroscopic drift.
+  rec->rb->setFlags(rec->rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   rec->rb->setLinearVelocity(to_bt(b.desc_.velocity));
   rec->rb->setAngularVelocity(to_bt(b.desc_.angular_velocity));
-  rec->rb->forceActivationState(DISABLE_SIMULATION);
   dynamics_.addRigidBody(rec->rb.get(), 0, 0);
+  rec->rb->setCollisionFlags(rec->rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  stow(*rec->rb);
   b.rec_ = rec.get();
   bodies_.push_back(std::move(rec));
 }
@@ -184,6 +212,7 @@ void PhysicsImpl::remove(Body& b) {
   }
   if (r->dirty) erase_one(dirty_bodies_, r);
   dynamics_.removeRigidBody(r->rb.get());
+  --proxies_;
   b.rec_ = nullptr;
   swap_remove(bodies_, r);
 }
@@ -205,6 +234,7 @@ void PhysicsImpl::remove(Collider& c) {
   if (r->co) {
     park(r->sim);
     dynamics_.removeCollisionObject(r->co.get());
+    --proxies_;
   }
   if (r->dirty) erase_one(dirty_colliders_, r);
   c.rec_ = nullptr;
@@ -238,6 +268,9 @@ void PhysicsImpl::mark_tree(BodyRec& b) {
 // --- structure -------------------------------------------------------------------------------
 
 void PhysicsImpl::flush() {
+  // Bodies on their way out park first, so colliders leaving them do not reshape them for nothing.
+  for (BodyRec* b : dirty_bodies_)
+    if (!b->comp->is_active_and_enabled() || b->obj->destroy_pending()) park(b->sim);
   // Resolving a collider can mark its body, never the other way round.
   while (!dirty_colliders_.empty() || !dirty_bodies_.empty()) {
     for (std::size_t i = 0; i < dirty_colliders_.size(); ++i) {
@@ -284,7 +317,7 @@ bool PhysicsImpl::refresh_shape(ColliderRec& c) {
     case Collider::Kind::Plane: {
       auto* plane = static_cast<PlaneCollider*>(c.comp);
       glm::vec3 n = plane->unit_normal();
-      c.shape = &c.store.emplace<btStaticPlaneShape>(to_bt(n), glm::dot(n, plane->center() * s));
+      c.shape = &c.store.emplace<BoundedPlaneShape>(to_bt(n), glm::dot(n, plane->center() * s));
       break;
     }
   }
@@ -292,15 +325,17 @@ bool PhysicsImpl::refresh_shape(ColliderRec& c) {
   return true;
 }
 
-void PhysicsImpl::make_object(ColliderRec& c) {
+bool PhysicsImpl::make_object(ColliderRec& c) {
+  if (!take_proxy(*c.obj)) return false;
   c.co = std::make_unique<btCollisionObject>();
   c.co->setCollisionShape(c.shape);
   c.co->setUserPointer(&c.sim);
   c.co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-  c.co->forceActivationState(DISABLE_SIMULATION);
   c.sim.co = c.co.get();
   c.sim.collides = true;
   dynamics_.addCollisionObject(c.co.get(), 0, 0);
+  stow(*c.co);
+  return true;
 }
 
 void PhysicsImpl::leave_body(ColliderRec& c) {
@@ -367,7 +402,10 @@ void PhysicsImpl::resolve(ColliderRec& c) {
     c.member = false;
     target->followers.push_back(&c);
   }
-  if (!c.co) make_object(c);
+  if (!c.co && !make_object(c)) {
+    c.in_sim = false;
+    return;
+  }
   Object* owner = target != nullptr ? target->obj : c.obj;
   bool same = !c.sim.parked && c.sim.body == target && c.sim.owner == owner && c.sim.trigger == comp.is_trigger();
   if (same) {
@@ -530,7 +568,8 @@ void PhysicsImpl::place_body(BodyRec& b, bool teleport) {
   b.rb->setWorldTransform(bt);
   // A kinematic body moved by code keeps its old step pose, so Bullet sees how fast it went.
   if (teleport || !b.comp->desc_.is_kinematic) b.rb->setInterpolationWorldTransform(bt);
-  dynamics_.updateSingleAabb(b.rb.get());
+  // A parked handle stays in its corner until unpark moves it out and finds its pairs.
+  if (!b.sim.parked) dynamics_.updateSingleAabb(b.rb.get());
   b.written_pos = p;
   b.written_rot = r;
   b.version = t.version();
@@ -541,12 +580,14 @@ void PhysicsImpl::place_collider(ColliderRec& c) {
   Transform& t = c.obj->transform();
   glm::vec3 p = c.comp->kind() == Collider::Kind::Plane ? t.position() : t.transform_point(c.comp->center());
   c.co->setWorldTransform(btTransform(to_bt(t.rotation()), to_bt(p)));
-  dynamics_.updateSingleAabb(c.co.get());
+  if (!c.sim.parked) dynamics_.updateSingleAabb(c.co.get());
   c.version = t.version();
 }
 
 // --- taking part -----------------------------------------------------------------------------
 
+// A parked object costs Bullet nothing per step: asleep, out of every pair, in a far corner of the
+// broadphase, and (for a rigid body) kinematic to Bullet, so it is neither moved nor damped.
 void PhysicsImpl::park(SimObject& s) {
   if (s.parked) return;
   s.parked = true;
@@ -556,14 +597,21 @@ void PhysicsImpl::park(SimObject& s) {
   p->m_collisionFilterGroup = 0;
   p->m_collisionFilterMask = 0;
   broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher_);
-  s.co->forceActivationState(DISABLE_SIMULATION);
+  stow(*s.co);
   if (s.collider == nullptr) {
     // A body comes back from its pool at rest.
     auto* rb = static_cast<btRigidBody*>(s.co);
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->clearForces();
+    rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   }
+}
+
+void PhysicsImpl::stow(btCollisionObject& co) {
+  const btVector3 corner(k_parking, k_parking, k_parking);
+  broadphase_.setAabb(co.getBroadphaseHandle(), corner, corner, &dispatcher_);
+  co.forceActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsImpl::unpark(SimObject& s, int activation) {
@@ -571,7 +619,11 @@ void PhysicsImpl::unpark(SimObject& s, int activation) {
   s.serial = next_serial_++;
   s.co->forceActivationState(activation);
   apply_filter(s);
-  refresh_pairs(s);
+  // Moving the handle out of the parking corner finds its pairs on the way.
+  btVector3 lo, hi;
+  s.co->getCollisionShape()->getAabb(s.co->getWorldTransform(), lo, hi);
+  btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  broadphase_.setAabb(s.co->getBroadphaseHandle(), lo - slack, hi + slack, &dispatcher_);
 }
 
 void PhysicsImpl::apply_filter(SimObject& s) {
@@ -593,14 +645,19 @@ void PhysicsImpl::apply_filter(SimObject& s) {
   }
 }
 
-// Drops the object's pairs and lets the broadphase find them again under its current filter.
+// Drops the object's pairs and lets the broadphase find them again under its current filter and
+// shape: a fresh handle, taken from the broadphase's own free list.
 void PhysicsImpl::refresh_pairs(SimObject& s) {
-  btBroadphaseProxy* p = s.co->getBroadphaseHandle();
-  broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher_);
+  btBroadphaseProxy* old = s.co->getBroadphaseHandle();
+  int group = old->m_collisionFilterGroup, mask = old->m_collisionFilterMask;
+  broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(old, &dispatcher_);
+  broadphase_.destroyProxy(old, &dispatcher_);
   btVector3 lo, hi;
   s.co->getCollisionShape()->getAabb(s.co->getWorldTransform(), lo, hi);
   btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-  broadphase_.setAabbForceUpdate(p, lo - slack, hi + slack, &dispatcher_);
+  s.co->setBroadphaseHandle(broadphase_.createProxy(lo - slack, hi + slack,
+                                                    s.co->getCollisionShape()->getShapeType(), s.co, group,
+                                                    mask, &dispatcher_));
 }
 
 void PhysicsImpl::forget(std::uint64_t serial) {
@@ -966,7 +1023,7 @@ std::optional<RaycastHit> PhysicsImpl::raycast(const math::Ray& ray, float max_d
     ColliderRec& c = *up;
     if (!c.in_sim || c.member || c.comp->kind() != Collider::Kind::Plane || c.sim.parked) continue;
     if ((layer_bit(c.sim.layer) & mask) == 0 || (c.sim.trigger && !hit_triggers)) continue;
-    const btStaticPlaneShape& plane = std::get<btStaticPlaneShape>(c.store);
+    const BoundedPlaneShape& plane = std::get<BoundedPlaneShape>(c.store);
     const btTransform& t = c.co->getWorldTransform();
     glm::vec3 n = to_glm(t.getBasis() * plane.getPlaneNormal());
     glm::vec3 on = to_glm(t * (plane.getPlaneNormal() * plane.getPlaneConstant()));
@@ -974,7 +1031,11 @@ std::optional<RaycastHit> PhysicsImpl::raycast(const math::Ray& ray, float max_d
     if (std::abs(facing) < 1e-9f) continue;
     float d = glm::dot(on - ray.origin, n) / facing;
     if (d < 0 || d > reach) continue;
-    take(&c, ray.origin + dir * d, facing < 0 ? n : -n, d);
+    glm::vec3 point = ray.origin + dir * d;
+    glm::vec3 off = glm::abs(point - to_glm(t.getOrigin()));
+    float limit = BoundedPlaneShape::k_plane_reach;
+    if (off.x > limit || off.y > limit || off.z > limit) continue;
+    take(&c, point, facing < 0 ? n : -n, d);
   }
   return best;
 }

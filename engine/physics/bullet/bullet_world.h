@@ -10,7 +10,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
@@ -46,8 +46,20 @@ struct SimObject {
   bool warned_layer = false;
 };
 
+// A plane whose bounds reach k_plane_reach from its object's position instead of to infinity: an
+// endless box in the broadphase makes every query walk the whole tree.
+struct BoundedPlaneShape final : btStaticPlaneShape {
+  static constexpr float k_plane_reach = 10000.0f;
+  BoundedPlaneShape(const btVector3& normal, btScalar constant) : btStaticPlaneShape(normal, constant) {}
+  void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+    btVector3 reach(k_plane_reach, k_plane_reach, k_plane_reach);
+    lo = t.getOrigin() - reach;
+    hi = t.getOrigin() + reach;
+  }
+};
+
 using ShapeStore = std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShapeX, btCapsuleShape,
-                                btCapsuleShapeZ, btStaticPlaneShape>;
+                                btCapsuleShapeZ, BoundedPlaneShape>;
 
 struct ColliderRec {
   Collider* comp = nullptr;
@@ -140,13 +152,15 @@ struct PhysicsImpl {
   void rebuild(BodyRec& b);
   void leave_body(ColliderRec& c);
   bool refresh_shape(ColliderRec& c);
-  void make_object(ColliderRec& c);
+  bool make_object(ColliderRec& c);
+  bool take_proxy(Object& o);
   void set_body_shape(BodyRec& b, btCollisionShape* s);
   void fill_compound(BodyRec& b);
   void apply_mass(BodyRec& b);
   void place_body(BodyRec& b, bool teleport);
   void place_collider(ColliderRec& c);
   void park(SimObject& s);
+  void stow(btCollisionObject& co);
   void unpark(SimObject& s, int activation);
   void apply_filter(SimObject& s);
   void refresh_pairs(SimObject& s);
@@ -164,7 +178,11 @@ struct PhysicsImpl {
   PairFilter filter_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
+  // Sweep and prune: all its handles are made up front, so objects coming and going never
+  // allocate (the tree broadphase allocates a node whenever an object settles or starts moving).
+  bt32BitAxisSweep3 broadphase_;
+  int proxies_ = 0;  // handles in use
+  bool warned_full_ = false;
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld dynamics_;
 
