@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -180,6 +181,14 @@ void build_battle(World& w, bool mayhem) {
   Object& sea = w.create_object("Sea");
   sea.set_layer(k_layer_sea);
   look::sea_surface(w, sea);
+  Object& surface = w.create_object("SeaSurface");
+  surface.set_layer(k_layer_sea);
+  surface.add<engine::PlaneCollider>();
+  // Torpedoes run at the surface and pass through each other; everything else meets the sea.
+  if (auto* physics = w.system<engine::PhysicsWorld>()) {
+    physics->set_layer_collision(k_layer_torpedo, k_layer_sea, false);
+    physics->set_layer_collision(k_layer_torpedo, k_layer_torpedo, false);
+  }
 
   Object& game_obj = w.create_object("Game");
   Game& game = game_obj.add<Game>();
@@ -229,7 +238,11 @@ void torpedo(World& w, Object& root) {
   look::torpedo(w, root);
   root.add<engine::AudioSource>(engine::AudioSourceDesc{
       .clip = content::sounds::torpedo_launch(), .volume = 0.8f, .play_on_enable = true});
-  look::add_torpedo_body(w, root);
+  // Pushed once at launch, it runs on at that speed: no gravity, no drag, sweeping so that a fast
+  // run cannot skip a thin hull.
+  root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = false, .drag = 0, .angular_drag = 0,
+                                          .freeze = engine::Freeze::Rotation, .continuous = true});
+  root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.45f, .height = 6.5f});
 }
 
 void pool_item(World& w, Object& root, PoolName kind) {
