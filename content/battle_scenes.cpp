@@ -189,6 +189,7 @@ void build_battle(World& w, bool mayhem) {
     physics->set_layer_collision(k_layer_torpedo, k_layer_sea, false);
     physics->set_layer_collision(k_layer_torpedo, k_layer_torpedo, false);
   }
+  content::fleet_weapons::set_collisions(w);
 
   Object& game_obj = w.create_object("Game");
   Game& game = game_obj.add<Game>();

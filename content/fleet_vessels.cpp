@@ -8,6 +8,7 @@
 #include "content/fleet_sounds.h"
 #include "content/fleet_weapons.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/physics.h"
 #include "engine/render/particle_system.h"
 #include "game/battle/autopilot.h"
 #include "game/fleet/vessel.h"
@@ -35,11 +36,15 @@ void vessel(World& w, Object& root, ShipTypes type) {
   v.Sfx_Sinking = sfx::ship_sinking();
   if (row.horn != fleet::Horn::None) v.Sfx_Horn = type == ShipTypes::CARGO ? sfx::cargo_horn() : sfx::ship_horn();
 
+  // The controller creates each kind at its own height; the hull is built down from there so
+  // that its waterline lies on the sea, where the player's torpedoes run.
+  glm::vec3 water{0, -battle_tables::Ships[static_cast<std::size_t>(type)].YPos, 0};
+
   // Members whose model is switched on at start-up come with it off.
-  look::vessel_model(w, root, type, !row.model_switched_on);
+  look::vessel_model(w, root, type, !row.model_switched_on).transform().set_local_position(water);
   glm::vec3 hull = look::hull_size(type);
   bool sub = type == ShipTypes::SUBU212;
-  glm::vec3 deck = sub ? glm::vec3(0, 2.5f, 3) : glm::vec3(0, hull.y - 2.0f, 0);
+  glm::vec3 deck = water + (sub ? glm::vec3(0, 2.5f, 3) : glm::vec3(0, hull.y - 2.0f, 0));
   float spread = sub ? 1.0f : hull.x * 0.12f;
   Object& fire = marker(w, root, "FireFX", deck);
   fire.add<engine::ParticleSystem>(look::fire_desc(spread));
@@ -50,25 +55,28 @@ void vessel(World& w, Object& root, ShipTypes type) {
 
   switch (type) {
     case ShipTypes::DESTROYER3:
-      v.RocketLaunchPoint = &marker(w, root, "RocketLaunchPoint", {-33, 7.5f, 0});
-      v.RocketLaunchPoint2 = &marker(w, root, "RocketLaunchPoint2", {20, 7.5f, 0});
+      // On top of the launchers, clear of the hull's collider.
+      v.RocketLaunchPoint = &marker(w, root, "RocketLaunchPoint", water + glm::vec3(-33, 11.5f, 0));
+      v.RocketLaunchPoint2 = &marker(w, root, "RocketLaunchPoint2", water + glm::vec3(20, 11.5f, 0));
       break;
     case ShipTypes::PTBOAT3:
-      v.Tube1 = &marker(w, root, "Tube1", {4.5f, 1.9f, -1.4f});
-      v.Tube2 = &marker(w, root, "Tube2", {4.5f, 1.9f, 1.4f});
+      v.Tube1 = &marker(w, root, "Tube1", water + glm::vec3(4.5f, 1.9f, -1.4f));
+      v.Tube2 = &marker(w, root, "Tube2", water + glm::vec3(4.5f, 1.9f, 1.4f));
       break;
     case ShipTypes::SUBU212:
-      v.LaunchPoint1 = &marker(w, root, "LaunchPoint1", {-0.8f, 0, 12});
-      v.LaunchPoint2 = &marker(w, root, "LaunchPoint2", {0.8f, 0, 12});
+      v.LaunchPoint1 = &marker(w, root, "LaunchPoint1", water + glm::vec3(-0.8f, 0, 12));
+      v.LaunchPoint2 = &marker(w, root, "LaunchPoint2", water + glm::vec3(0.8f, 0, 12));
       break;
     default: break;
   }
 
-  // Code moves the vessels, so their bodies are kinematic; the collider wraps the hull.
-  //PHYS root.add<engine::Body>(engine::BodyDesc{.is_kinematic = true});
-  //PHYS glm::vec3 size = sub ? hull : glm::vec3(hull.x, hull.y + 1, hull.z);
-  //PHYS glm::vec3 centre = sub ? glm::vec3(0) : glm::vec3(0, hull.y * 0.5f - 1.0f, 0);
-  //PHYS root.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = size, .center = centre});
+  // Code moves the vessels, so their bodies are kinematic. The collider wraps the hull from two
+  // units below the waterline to its top; the submarine's is a little fuller than its hull, so a
+  // torpedo at the surface finds it while it is up.
+  root.add<engine::Body>(engine::BodyDesc{.is_kinematic = true});
+  glm::vec3 size = sub ? glm::vec3(4.4f, 4.4f, hull.z) : glm::vec3(hull.x, hull.y + 2, hull.z);
+  glm::vec3 centre = water + (sub ? glm::vec3(0) : glm::vec3(0, hull.y * 0.5f - 1.0f, 0));
+  root.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = size, .center = centre});
 }
 
 content::Registration reg([](engine::Catalogue& c) {

@@ -4,6 +4,7 @@
 #include "content/fleet_look.h"
 #include "content/fleet_sounds.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/physics.h"
 #include "engine/render/text_mesh.h"
 #include "game/fleet/enemy_torpedo.h"
 #include "game/fleet/projectiles.h"
@@ -26,8 +27,8 @@ void depth_charge(World& w, Object& root) {
   dc.Sfx_whistle2 = sfx::whistle2();
   root.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = 0.7f});
   look::depth_charge(w, root);
-  //PHYS root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = true, .angular_drag = 0.5f});
-  //PHYS root.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.7f});
+  root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = true, .angular_drag = 0.5f});
+  root.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.7f});
 }
 
 // The missile body flies itself: a steady push along its facing against a drag that holds it near
@@ -39,9 +40,9 @@ void missile_body(World& w, Object& root) {
   root.add<engine::AudioSource>(
       engine::AudioSourceDesc{.clip = sfx::missile_motor(), .volume = 0.6f, .play_on_enable = true});
   look::missile(w, root);
-  //PHYS root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = false, .drag = 1});
-  //PHYS root.add<engine::ConstantForce>(engine::ConstantForceDesc{.relative_force = {0, 0, 40}});
-  //PHYS root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.4f, .height = 4.5f, .direction = engine::Axis::Z});
+  root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = false, .drag = 1});
+  root.add<engine::ConstantForce>(engine::ConstantForceDesc{.relative_force = {0, 0, 40}});
+  root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.4f, .height = 4.5f, .direction = engine::Axis::Z});
 }
 
 void flame(World& w, Object& root) {
@@ -58,8 +59,8 @@ void enemy_torpedo(World& w, Object& root) {
   t.SFX_Sonar = sfx::sonar_ping();
   root.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = 0.7f});
   look::enemy_torpedo(w, root);
-  //PHYS root.add<engine::Body>(engine::BodyDesc{.use_gravity = false, .is_kinematic = true});
-  //PHYS root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.6f, .height = 6, .direction = engine::Axis::Z});
+  root.add<engine::Body>(engine::BodyDesc{.use_gravity = false, .is_kinematic = true});
+  root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.6f, .height = 6, .direction = engine::Axis::Z});
 }
 
 void escaped_notice(World& w, Object& root) {
@@ -79,6 +80,15 @@ Registration reg([](engine::Catalogue& c) {
 
 }  // namespace
 
+void set_collisions(World& w) {
+  auto* physics = w.system<engine::PhysicsWorld>();
+  if (physics == nullptr) return;
+  constexpr int k_layer_sea = 4;
+  for (int other : {k_layer_sea, k_layer_enemy_weapon}) physics->set_layer_collision(k_layer_enemy_weapon, other, false);
+  physics->set_layer_collision(k_layer_ship, k_layer_sea, false);
+  physics->set_layer_collision(k_layer_ship, k_layer_ship, false);
+}
+
 // The shell weighs a little under one unit: its single push of 4100 over one physics step sends it
 // off at about 90 units a second, enough on its 0.12 slope to carry from the farthest lane.
 void shell_item(World& w, Object& root) {
@@ -91,8 +101,8 @@ void shell_item(World& w, Object& root) {
   s.Sfx_whistle2 = sfx::whistle2();
   root.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = 0.8f});
   look::shell(w, root);
-  //PHYS root.add<engine::Body>(engine::BodyDesc{.mass = 0.9f, .use_gravity = true, .continuous = true});
-  //PHYS root.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.5f});
+  root.add<engine::Body>(engine::BodyDesc{.mass = 0.9f, .use_gravity = true, .continuous = true});
+  root.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.5f});
 }
 
 // The gun's report comes from the shell it fires; the flash is light only.

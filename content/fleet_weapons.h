@@ -10,6 +10,11 @@ namespace content::fleet_weapons {
 inline constexpr int k_layer_ship = 9;
 inline constexpr int k_layer_enemy_weapon = 12;
 
+// Which of the fleet's layers touch: the projectiles pass through the sea (they watch their own
+// height) and each other, but a ship in a nearer lane can catch one; the vessels pass through the
+// sea and each other.
+void set_collisions(engine::World& w);
+
 void shell_item(engine::World& w, engine::Object& root);
 void flash_item(engine::World& w, engine::Object& root);
 

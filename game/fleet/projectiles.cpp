@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
+#include "engine/physics/body.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
@@ -37,11 +38,11 @@ constexpr float k_hit_z = 20.0f;
 // --- DepthCharge ------------------------------------------------------------------------------
 
 void DepthCharge::start() {
-  //PHYS if (auto* body = object().get<engine::Body>()) {
-  //PHYS   body->set_velocity({0, 0, 0});
-  //PHYS   body->set_angular_velocity({0, 0, 0});
-  //PHYS   body->set_velocity(Gen::BallisticVel(object(), fleet::k_player_target, 9.0f));
-  //PHYS }
+  if (auto* body = object().get<engine::Body>()) {
+    body->set_velocity({0, 0, 0});
+    body->set_angular_velocity({0, 0, 0});
+    body->set_velocity(Gen::BallisticVel(object(), fleet::k_player_target, 9.0f));
+  }
   switch_model_on(object());
   state = depthchargestate::RUNNING;
   play_once(object(), Sfx_depth1);
@@ -102,11 +103,11 @@ void Shell::Fire() {
   transform().set_rotation(engine::math::look_rotation({f.x, k_slope, f.z}));
   switch_model_on(object());
   state = Shellstate::RUNNING;
-  //PHYS if (auto* body = object().get<engine::Body>()) {
-  //PHYS   body->set_velocity({0, 0, 0});
-  //PHYS   body->set_angular_velocity({0, 0, 0});
-  //PHYS   body->add_force(transform().forward() * k_push, engine::ForceMode::Force);
-  //PHYS }
+  if (auto* body = object().get<engine::Body>()) {
+    body->set_velocity({0, 0, 0});
+    body->set_angular_velocity({0, 0, 0});
+    body->add_force(transform().forward() * k_push, engine::ForceMode::Force);
+  }
   play_once(object(), world().random().range(0, 1000) <= 500 ? Sfx_Fire2 : Sfx_Fire1);
   play_once(object(), world().random().range(0, 1000) <= 500 ? Sfx_whistle2 : Sfx_whistle1);
   // The model points at the target while the body flies along the raised heading.

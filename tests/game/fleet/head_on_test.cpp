@@ -112,6 +112,7 @@ TEST(TorpedoBoat, HornWithChance400Every30SecondsAlsoWhileSinking) {
     Placed boat = f.spawn(S::PTBOAT3, {-60, 3, 120}, 100, 4);
     EXPECT_NEAR(boat->horntime, f.now() + 30.0f, 1e-3);  // decided on its first frame
     f.w().destroy(boat.object);
+    Score::health = 6;  // what the boats fire on their first frame must not end the battle
   }
   EXPECT_NEAR(static_cast<double>(f.plays("ship_horn")) / n, 0.4, 0.07);
 
