@@ -162,7 +162,8 @@ void Vessel::head_on_step() {
   }
   transform().set_position(p);
   if (leaving) transform().set_rotation(engine::math::rotate_towards(transform().rotation(), targetRot, 2.0f));
-  if (p.z + 15 < -20) escaped();
+  // Gone by behind the player.
+  if (p.z + row().escape_margin < -20) escaped();
 }
 
 void Vessel::bobbing_step() {

@@ -60,7 +60,7 @@ struct VesselRow {
   // Identity and motion.
   float slow_speed, fast_speed;
   int hits_per_slowdown;  // the run is divided by hits / this + 1
-  float escape_margin;
+  float escape_margin;  // crossing: beyond xrange by this; head-on: z below -20 by this
   bool model_switched_on;
   Motion motion;
   Horn horn;
