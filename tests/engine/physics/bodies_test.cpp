@@ -224,6 +224,37 @@ TEST_F(PhysicsTest, AMineWhoseBodyIsRemovedStaysWhereCodePutsItAndIsStillHit) {
   EXPECT_EQ(ship_log.count("contact Mine layer 8"), 1);
 }
 
+TEST_F(PhysicsTest, DragSlowsABodyByItsFactorEveryStep) {
+  Object& o = make("drifter", {0, 10, 0});
+  Body& body = o.add<Body>(BodyDesc{.use_gravity = false, .drag = 2, .angular_drag = 0});
+  o.add<engine::SphereCollider>();
+  body.set_velocity({10, 0, 0});
+  body.set_angular_velocity({0, 3, 0});
+  h.step(50);
+  EXPECT_NEAR(body.velocity().x, 10 * std::pow(1 + 2 * k_dt, -50.0f), 1e-3f);
+  EXPECT_NEAR(body.angular_velocity().y, 3.0f, 1e-5f);  // no angular drag asked for
+}
+
+TEST_F(PhysicsTest, AContinuousBodyStopsAtAThinWallAnotherPassesThrough) {
+  for (bool continuous : {false, true}) {
+    Object& wall = make(continuous ? "wall2" : "wall1", {continuous ? 50.0f : 0.0f, 0, 10});
+    wall.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {4, 4, 0.2f}});
+    auto& wall_log = wall.add<Journal>();
+    Object& shot = make("bullet", {wall.transform().position().x, 0, 0});
+    Body& body = shot.add<Body>(BodyDesc{.mass = 0.1f, .use_gravity = false, .continuous = continuous});
+    shot.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.1f});
+    body.set_velocity({0, 0, 200});  // four units a step
+    h.step(10);
+    if (continuous) {
+      EXPECT_EQ(wall_log.count("contact bullet"), 1);
+      EXPECT_LT(shot.transform().position().z, 10.0f);
+    } else {
+      EXPECT_TRUE(wall_log.lines.empty());
+      EXPECT_GT(shot.transform().position().z, 20.0f);
+    }
+  }
+}
+
 TEST_F(PhysicsTest, MassAtOrBelowZeroIsReportedAndReplaced) {
   Object& o = make("weightless", {0, 10, 0});
   o.add<Body>(BodyDesc{.mass = 0});
