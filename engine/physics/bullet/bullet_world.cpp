@@ -6,7 +6,6 @@
 #include <new>
 #include <string>
 
-#include "engine/core/clock.h"
 #include "engine/core/world.h"
 
 namespace engine::detail {
@@ -774,9 +773,13 @@ void PhysicsImpl::write_back() {
     const btTransform& bt = b.rb->getWorldTransform();
     glm::quat r = to_glm(bt.getRotation());
     glm::vec3 p = to_glm(bt.getOrigin()) - r * b.com;
-    if (p != b.written_pos || r != b.written_rot) {
-      b.obj->transform().set_position_and_rotation(p, r);
+    // Each only when it changed: most projectiles never turn.
+    if (p != b.written_pos) {
+      b.obj->transform().set_position(p);
       b.written_pos = p;
+    }
+    if (r != b.written_rot) {
+      b.obj->transform().set_rotation(r);
       b.written_rot = r;
     }
     b.version = b.obj->transform().version();

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThrowCase{"depth charge from a far ship", {25, 2, 120}, {0, 6, 20}, 9, {0, -9.81f, 0}},
                       ThrowCase{"mine onto a lane", {0, 8, 20}, {12, 0, 150}, 20, {0, -9.81f, 0}},
                       ThrowCase{"under heavier gravity", {-30, 1, 80}, {0, 6, 20}, 15, {0, -20, 0}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return cat_n("Case", static_cast<int>(info.index)); });
 
 TEST_F(PhysicsTest, TimeScaleZeroFreezesBodies) {
   Object& b = ball("crate", {0, 50, 0});
@@ -273,7 +273,7 @@ TEST(PhysicsDeterminism, TheSameStartGivesTheSameWorld) {
     g.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {20, 1, 20}});
     std::vector<Object*> pile;
     for (int i = 0; i < 8; ++i) {
-      Object& o = w.create_object("b" + std::to_string(i));
+      Object& o = w.create_object(cat_n("b", i));
       o.transform().set_position({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
       o.add<Body>(BodyDesc{.mass = 1.0f + static_cast<float>(i)});
       if (i % 2 == 0) o.add<engine::BoxCollider>();
