@@ -21,6 +21,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/core/layers.h"
 #include "engine/core/system.h"
 #include "engine/math/camera.h"
 #include "engine/physics/body.h"
@@ -30,10 +31,6 @@ namespace engine {
 
 class World;
 
-using LayerMask = std::uint32_t;
-inline constexpr int k_layer_count = 32;
-inline constexpr LayerMask k_all_layers = 0xffffffffu;
-constexpr LayerMask layer_bit(int layer) { return layer >= 0 && layer < k_layer_count ? 1u << layer : 0u; }
 
 struct RaycastHit {
   Ref<Object> object;  // the collider's own object

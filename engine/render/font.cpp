@@ -17,36 +17,30 @@
 
 namespace engine {
 
+char32_t utf8_next(std::string_view s, std::size_t& i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k <= extra; ++k) {
+    auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((cc >> 6) != 2) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
 std::u32string utf8_decode(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cc >> 6) != 2) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
+  for (std::size_t i = 0; i < s.size();) out.push_back(utf8_next(s, i));
   return out;
 }
 
@@ -119,40 +113,48 @@ const Font::Glyph* Font::glyph(char32_t c) const {
   return glyphs_['?'].present ? &glyphs_['?'] : nullptr;
 }
 
+float Font::line_width(std::string_view text, std::size_t& i, float k) const {
+  float w = 0;
+  while (i < text.size()) {
+    char32_t c = utf8_next(text, i);
+    if (c == U'\n') break;
+    if (const Glyph* g = glyph(c)) w += g->advance * k;
+  }
+  return w;
+}
+
+// Decodes as it goes and measures each line when it starts, so that laying out a label every
+// frame allocates nothing once `out` has room.
 void Font::layout(std::string_view text, const TextMeshDesc& shape, std::vector<GlyphQuad>& out) const {
   out.clear();
-  std::u32string s = utf8_decode(text);
   float line_px = ascent_ - descent_;
-  if (line_px <= 0 || s.empty()) return;
+  if (line_px <= 0 || text.empty()) return;
   float k = shape.size / line_px;  // units per pixel
   float line_step = shape.size * shape.line_spacing;
 
-  // Line widths first, for the alignment.
-  std::vector<float> widths(1, 0.0f);
-  for (char32_t c : s) {
-    if (c == U'\n') {
-      widths.push_back(0);
-      continue;
-    }
-    if (const Glyph* g = glyph(c)) widths.back() += g->advance * k;
+  // The block's size first, for the anchor.
+  float block_w = 0;
+  int lines = 0;
+  for (std::size_t i = 0; i < text.size() || lines == 0;) {
+    block_w = std::max(block_w, line_width(text, i, k));
+    ++lines;
+    if (i >= text.size() && text.back() == '\n') ++lines;
   }
-  float block_w = *std::max_element(widths.begin(), widths.end());
-  float block_h = shape.size + line_step * static_cast<float>(widths.size() - 1);
+  float block_h = shape.size + line_step * static_cast<float>(lines - 1);
   int col = static_cast<int>(shape.anchor) % 3, row = static_cast<int>(shape.anchor) / 3;
   float left = col == 0 ? 0 : col == 1 ? -block_w / 2 : -block_w;
   float top = row == 0 ? 0 : row == 1 ? block_h / 2 : block_h;
 
-  std::size_t line = 0;
-  auto line_start = [&](std::size_t l) {
-    float slack = block_w - widths[l];
+  auto line_start = [&](std::size_t from) {
+    float slack = block_w - line_width(text, from, k);
     return left + (shape.alignment == TextAlignment::Left ? 0 : shape.alignment == TextAlignment::Center ? slack / 2 : slack);
   };
   float pen_x = line_start(0);
   float baseline = top - ascent_ * k;
-  for (char32_t c : s) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = utf8_next(text, i);
     if (c == U'\n') {
-      ++line;
-      pen_x = line_start(line);
+      pen_x = line_start(i);
       baseline -= line_step;
       continue;
     }

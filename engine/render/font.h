@@ -34,6 +34,8 @@ class Font {
     bool present = false;
   };
   const Glyph* glyph(char32_t c) const;
+  // The width of the line that starts at byte i; i is left at the start of the next line.
+  float line_width(std::string_view text, std::size_t& i, float k) const;
   float pixel_height_ = 0;
   float ascent_ = 0, descent_ = 0, line_gap_ = 0;  // pixels
   std::array<Glyph, 256> glyphs_{};
@@ -42,5 +44,7 @@ class Font {
 
 // Decodes UTF-8; a bad byte counts as U+FFFD.
 std::u32string utf8_decode(std::string_view s);
+// The code point at byte i of s (i < s.size()), moving i past it.
+char32_t utf8_next(std::string_view s, std::size_t& i);
 
 }  // namespace engine

@@ -29,9 +29,8 @@ void RenderSystem::add_mesh(std::string name, MeshPtr mesh) {
 
 MeshPtr RenderSystem::mesh(std::string_view name) const {
   if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
-  std::string key = "mesh:" + std::string(name);
-  if (std::find(missing_.begin(), missing_.end(), key) == missing_.end()) {
-    missing_.push_back(key);
+  if (missing_meshes_.find(name) == missing_meshes_.end()) {
+    missing_meshes_.emplace(name);
     world_.log().warn("render: no mesh named '" + std::string(name) + "'");
   }
   return nullptr;
@@ -45,9 +44,9 @@ void RenderSystem::add_texture(TexturePtr t) {
 
 TexturePtr RenderSystem::texture(std::string_view name) const {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-  std::string key = "texture:" + std::string(name);
-  if (std::find(missing_.begin(), missing_.end(), key) == missing_.end()) {
-    missing_.push_back(key);
+  // Looked up without building a key, so a missing texture asked for every frame costs nothing.
+  if (missing_textures_.find(name) == missing_textures_.end()) {
+    missing_textures_.emplace(name);
     world_.log().warn("render: no texture named '" + std::string(name) + "'");
   }
   return nullptr;
@@ -61,9 +60,8 @@ void RenderSystem::add_material(std::string name, MaterialPtr m) {
 
 MaterialPtr RenderSystem::material(std::string_view name) const {
   if (auto it = materials_.find(name); it != materials_.end()) return it->second;
-  std::string key = "material:" + std::string(name);
-  if (std::find(missing_.begin(), missing_.end(), key) == missing_.end()) {
-    missing_.push_back(key);
+  if (missing_materials_.find(name) == missing_materials_.end()) {
+    missing_materials_.emplace(name);
     world_.log().warn("render: no material named '" + std::string(name) + "'");
   }
   return nullptr;

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,7 @@ struct RenderStats {
   int triangles = 0;
   int particles = 0;
   int glyphs = 0;
+  int widgets = 0;  // UI widgets drawn
 };
 
 class RenderSystem final : public System {
@@ -109,7 +111,8 @@ class RenderSystem final : public System {
   std::map<std::string, MeshPtr, std::less<>> meshes_;
   std::map<std::string, TexturePtr, std::less<>> textures_;
   std::map<std::string, MaterialPtr, std::less<>> materials_;
-  mutable std::vector<std::string> missing_;
+  // Names asked for and not found, each warned about once.
+  mutable std::set<std::string, std::less<>> missing_meshes_, missing_textures_, missing_materials_;
   std::unique_ptr<Font> font_;
   bool font_tried_ = false;
   std::vector<MeshRenderer*> renderers_;

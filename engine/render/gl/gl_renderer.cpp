@@ -18,6 +18,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/label.h"
+#include "engine/ui/progress_bar.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -123,6 +128,21 @@ struct Item {
   std::uint32_t seq = 0;  // collection order, the last word of every sort (std::sort needs no buffer)
 };
 
+// A UI camera of this frame and the layout root it belongs to.
+struct UiView {
+  math::Camera lens;
+  const Transform* root = nullptr;
+  int depth = 0;
+  std::size_t index = 0;  // among the UI system's cameras, for ties and the touch camera
+};
+
+// A visible widget and the view it is drawn through.
+struct UiEntry {
+  ui::Widget* widget = nullptr;
+  std::size_t view = 0;
+  std::uint32_t seq = 0;
+};
+
 class GlRenderer final : public RenderBackend {
  public:
   explicit GlRenderer(Platform& platform) : platform_(platform) {}
@@ -144,6 +164,17 @@ class GlRenderer final : public RenderBackend {
   void add_particles(RenderSystem& scene, const ParticleSystem& ps, const math::Camera& lens);
   void add_text(RenderSystem& scene, const TextMesh& t, const math::Camera& lens);
   void draw(const Item& it);
+  void upload_dynamic();
+  void begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size);
+  void draw_sorted();
+  // The user interface: every visible widget through the UI camera of its layout root (the touch
+  // camera when its root has none), each camera in rising depth, widgets in rising depth and
+  // then in the order they were made, painted over the scene without depth.
+  void draw_ui(RenderSystem& scene, glm::ivec2 size);
+  void add_widget(RenderSystem& scene, ui::Widget& w);
+  void add_rect(const glm::mat4& model, const ui::Rect& r, const glm::vec4& uv, GLuint texture, const glm::vec4& colour,
+                int order, std::uint32_t seq);
+  void add_label(RenderSystem& scene, const ui::Label& l, std::uint32_t seq);
   void collect_garbage();
 
   Platform& platform_;
@@ -162,6 +193,9 @@ class GlRenderer final : public RenderBackend {
   std::vector<Item> opaque_, sorted_;
   std::vector<Vertex> dynamic_;
   std::vector<CameraComponent*> cameras_;
+  std::vector<UiView> ui_views_;
+  std::vector<UiEntry> ui_entries_;
+  std::vector<GlyphQuad> glyphs_;
   std::uint64_t frames_ = 0;
   RenderStats* stats_ = nullptr;
   bool depth_enabled_ = true;
@@ -483,21 +517,8 @@ void GlRenderer::draw(const Item& it) {
   if (stats_) ++stats_->draw_calls;
 }
 
-void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size) {
-  math::Camera lens = cam.camera();
+void GlRenderer::begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size) {
   float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
-  const CameraDesc& d = cam.desc();
-  if (d.clear == ClearFlags::Color) {
-    gl_.ClearColor(d.clear_color.r, d.clear_color.g, d.clear_color.b, d.clear_color.a);
-    gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else if (d.clear == ClearFlags::DepthOnly) {
-    gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);
-  }
-  collect(scene, cam, lens);
-  if (opaque_.empty() && sorted_.empty()) return;
-
   glm::mat4 view = lens.view_matrix(), proj = lens.projection_matrix(aspect);
   gl_.UseProgram(program_);
   gl_.UniformMatrix4fv(u_.view, 1, GL_FALSE, glm::value_ptr(view));
@@ -517,20 +538,24 @@ void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ive
   fog_on_ = env.fog && !lens.orthographic;
   fog_color_ = env.fog_color;
   gl_.Uniform2f(u_.fog_range, env.fog_start, env.fog_end);
+  depth_enabled_ = !lens.orthographic;
+  if (depth_enabled_) gl_.Enable(GL_DEPTH_TEST);
+  else gl_.Disable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  upload_dynamic();
+}
 
-  if (!dynamic_.empty()) {
-    gl_.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo_);
-    std::size_t bytes = dynamic_.size() * sizeof(Vertex);
-    if (bytes > dyn_capacity_) dyn_capacity_ = std::max(bytes, dyn_capacity_ * 2);
-    // Orphaned each time, so the driver need not wait for the last frame's draws.
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_capacity_), nullptr, GL_STREAM_DRAW);
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynamic_.data());
-  }
+void GlRenderer::upload_dynamic() {
+  if (dynamic_.empty()) return;
+  gl_.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo_);
+  std::size_t bytes = dynamic_.size() * sizeof(Vertex);
+  if (bytes > dyn_capacity_) dyn_capacity_ = std::max(bytes, dyn_capacity_ * 2);
+  // Orphaned each time, so the driver need not wait for the last pass's draws.
+  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_capacity_), nullptr, GL_STREAM_DRAW);
+  gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynamic_.data());
+}
 
-  // Nearest first, so that hidden surfaces fail the depth test early.
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-    return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
-  });
+void GlRenderer::draw_sorted() {
   // Back to front within a sorting order; equal depths (UI widgets on one plane) in the order
   // their renderers were made.
   std::sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
@@ -539,14 +564,203 @@ void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ive
     if (a.serial != b.serial) return a.serial < b.serial;
     return a.seq < b.seq;
   });
-  depth_enabled_ = !lens.orthographic;
-  if (depth_enabled_) gl_.Enable(GL_DEPTH_TEST);
-  else gl_.Disable(GL_DEPTH_TEST);
-  gl_.DepthFunc(GL_LEQUAL);
-  for (const Item& it : opaque_) draw(it);
   for (const Item& it : sorted_) draw(it);
   gl_.BindVertexArray(0);
   gl_.DepthMask(GL_TRUE);
+}
+
+void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size) {
+  math::Camera lens = cam.camera();
+  const CameraDesc& d = cam.desc();
+  if (d.clear == ClearFlags::Color) {
+    gl_.ClearColor(d.clear_color.r, d.clear_color.g, d.clear_color.b, d.clear_color.a);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (d.clear == ClearFlags::DepthOnly) {
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+  }
+  collect(scene, cam, lens);
+  if (opaque_.empty() && sorted_.empty()) return;
+  begin_pass(scene, lens, size);
+  // Nearest first, so that hidden surfaces fail the depth test early.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
+  });
+  for (const Item& it : opaque_) draw(it);
+  draw_sorted();
+}
+
+void GlRenderer::add_rect(const glm::mat4& model, const ui::Rect& r, const glm::vec4& uv, GLuint texture,
+                          const glm::vec4& colour, int order, std::uint32_t seq) {
+  if (r.max.x <= r.min.x || r.max.y <= r.min.y || colour.a <= 0) return;
+  auto first = static_cast<GLint>(dynamic_.size());
+  glm::vec3 n{0, 0, -1};
+  glm::vec3 a{r.min.x, r.min.y, 0}, b{r.min.x, r.max.y, 0}, c{r.max.x, r.max.y, 0}, d{r.max.x, r.min.y, 0};
+  glm::vec2 ua{uv.x, uv.y}, ub{uv.x, uv.w}, uc{uv.z, uv.w}, ud{uv.z, uv.y};
+  glm::vec4 white{1};
+  dynamic_.push_back({a, n, ua, white});
+  dynamic_.push_back({b, n, ub, white});
+  dynamic_.push_back({c, n, uc, white});
+  dynamic_.push_back({a, n, ua, white});
+  dynamic_.push_back({c, n, uc, white});
+  dynamic_.push_back({d, n, ud, white});
+  Item it{ItemKind::Dynamic};
+  it.first = first;
+  it.count = 6;
+  it.model = model;
+  it.texture = texture;
+  it.color = colour;
+  it.blend = Blend::Alpha;
+  it.lit = false;
+  it.fog = false;
+  it.double_sided = true;
+  it.order = order;
+  it.seq = seq;
+  sorted_.push_back(it);
+}
+
+void GlRenderer::add_label(RenderSystem& scene, const ui::Label& l, std::uint32_t seq) {
+  const Font* font = scene.font();
+  if (font == nullptr || l.text().empty() || l.colour().a <= 0) return;
+  ui::Rect r = l.local_rect();
+  TextMeshDesc shape;
+  shape.size = l.font_size();
+  float x = r.centre().x;
+  switch (l.align()) {
+    case ui::Align::Left:
+      shape.anchor = TextAnchor::MiddleLeft;
+      shape.alignment = TextAlignment::Left;
+      x = r.min.x;
+      break;
+    case ui::Align::Centre:
+      shape.anchor = TextAnchor::MiddleCenter;
+      shape.alignment = TextAlignment::Center;
+      break;
+    case ui::Align::Right:
+      shape.anchor = TextAnchor::MiddleRight;
+      shape.alignment = TextAlignment::Right;
+      x = r.max.x;
+      break;
+  }
+  font->layout(l.text(), shape, glyphs_);
+  if (glyphs_.empty()) return;
+  glm::vec2 at{x, r.centre().y};
+  auto first = static_cast<GLint>(dynamic_.size());
+  glm::vec3 n{0, 0, -1};
+  glm::vec4 white{1};
+  for (const GlyphQuad& q : glyphs_) {
+    glm::vec3 a{at + q.lo, 0}, b{at.x + q.lo.x, at.y + q.hi.y, 0}, c{at + q.hi, 0}, d{at.x + q.hi.x, at.y + q.lo.y, 0};
+    glm::vec2 ua = q.uv_lo, ub{q.uv_lo.x, q.uv_hi.y}, uc = q.uv_hi, ud{q.uv_hi.x, q.uv_lo.y};
+    dynamic_.push_back({a, n, ua, white});
+    dynamic_.push_back({b, n, ub, white});
+    dynamic_.push_back({c, n, uc, white});
+    dynamic_.push_back({a, n, ua, white});
+    dynamic_.push_back({c, n, uc, white});
+    dynamic_.push_back({d, n, ud, white});
+  }
+  Item it{ItemKind::Dynamic};
+  it.first = first;
+  it.count = static_cast<GLsizei>(dynamic_.size()) - first;
+  it.model = l.transform().world_matrix();
+  it.texture = upload(font->atlas());
+  it.color = l.colour();
+  it.blend = Blend::Alpha;
+  it.lit = false;
+  it.fog = false;
+  it.double_sided = true;
+  it.order = l.depth();
+  it.seq = seq;
+  sorted_.push_back(it);
+  if (stats_) stats_->glyphs += static_cast<int>(glyphs_.size());
+}
+
+void GlRenderer::add_widget(RenderSystem& scene, ui::Widget& w) {
+  auto frame_texture = [&](const ui::SpriteFrame& f) {
+    return f.placeholder || f.texture.empty() ? white_ : texture_id(scene, f.texture);
+  };
+  auto seq = static_cast<std::uint32_t>(sorted_.size());
+  if (auto* l = dynamic_cast<ui::Label*>(&w)) {
+    add_label(scene, *l, seq);
+  } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(&w)) {
+    glm::mat4 model = w.transform().world_matrix();
+    if (const ui::SpriteFrame* f = bar->background_frame())
+      add_rect(model, w.local_rect(), f->uv, frame_texture(*f), f->tint * w.colour(), w.depth(), seq);
+    if (const ui::SpriteFrame* f = bar->foreground_frame()) {
+      // The fill shows the part of its picture that the value uncovers, like a gauge, rather
+      // than squeezing the whole picture into the filled length.
+      glm::vec4 uv = f->uv;
+      float v = bar->value();
+      switch (bar->direction()) {
+        case ui::FillDirection::LeftToRight: uv.z = uv.x + (uv.z - uv.x) * v; break;
+        case ui::FillDirection::RightToLeft: uv.x = uv.z - (uv.z - uv.x) * v; break;
+        case ui::FillDirection::BottomToTop: uv.w = uv.y + (uv.w - uv.y) * v; break;
+        case ui::FillDirection::TopToBottom: uv.y = uv.w - (uv.w - uv.y) * v; break;
+      }
+      add_rect(model, bar->fill_rect(), uv, frame_texture(*f), f->tint * w.colour(), w.depth(),
+               static_cast<std::uint32_t>(sorted_.size()));
+    }
+  } else if (auto* sp = dynamic_cast<ui::Sprite*>(&w)) {
+    if (const ui::SpriteFrame* f = sp->frame())
+      add_rect(w.transform().world_matrix(), w.local_rect(), f->uv, frame_texture(*f), f->tint * w.colour(),
+               w.depth(), seq);
+  }
+  if (stats_) ++stats_->widgets;
+}
+
+void GlRenderer::draw_ui(RenderSystem& scene, glm::ivec2 size) {
+  auto* uis = scene.world().system<ui::UiSystem>();
+  if (uis == nullptr || uis->widgets().empty()) return;
+
+  ui_views_.clear();
+  const auto& cams = uis->cameras();
+  for (std::size_t i = 0; i < cams.size(); ++i) {
+    ui::UiCamera* c = cams[i];
+    if (c == nullptr || !c->is_active_and_enabled()) continue;
+    ui_views_.push_back({c->camera(), c->transform().root(), c->depth, i});
+  }
+  // The touch camera: the first active UI camera, or the one at the origin when there is none.
+  std::size_t touch_view = 0;
+  if (ui_views_.empty()) ui_views_.push_back({uis->touch_camera(), nullptr, 0, 0});
+  std::sort(ui_views_.begin(), ui_views_.end(), [](const UiView& a, const UiView& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+  });
+  for (std::size_t v = 0; v < ui_views_.size(); ++v)
+    if (ui_views_[v].index < ui_views_[touch_view].index) touch_view = v;
+
+  ui_entries_.clear();
+  const auto& widgets = uis->widgets();
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    ui::Widget* w = widgets[i];
+    if (w == nullptr || !w->visible()) continue;
+    const Transform* root = w->transform().root();
+    std::size_t view = touch_view;
+    for (std::size_t v = 0; v < ui_views_.size(); ++v)
+      if (ui_views_[v].root == root) {
+        view = v;
+        break;
+      }
+    ui_entries_.push_back({w, view, static_cast<std::uint32_t>(i)});
+  }
+  if (ui_entries_.empty()) return;
+  std::sort(ui_entries_.begin(), ui_entries_.end(), [](const UiEntry& a, const UiEntry& b) {
+    if (a.view != b.view) return a.view < b.view;
+    if (a.widget->depth() != b.widget->depth()) return a.widget->depth() < b.widget->depth();
+    return a.seq < b.seq;
+  });
+
+  for (std::size_t e = 0; e < ui_entries_.size();) {
+    std::size_t view = ui_entries_[e].view;
+    sorted_.clear();
+    dynamic_.clear();
+    for (; e < ui_entries_.size() && ui_entries_[e].view == view; ++e) add_widget(scene, *ui_entries_[e].widget);
+    if (sorted_.empty()) continue;
+    begin_pass(scene, ui_views_[view].lens, size);
+    // Already in painting order: the entries were sorted and each keeps its place.
+    for (const Item& it : sorted_) draw(it);
+    gl_.BindVertexArray(0);
+    gl_.DepthMask(GL_TRUE);
+  }
 }
 
 void GlRenderer::collect_garbage() {
@@ -592,6 +806,7 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
     draw_camera(scene, *c, size);
     ++stats_->cameras;
   }
+  draw_ui(scene, size);
 
   bool captured = false;
   if (capture != nullptr) {

@@ -1,0 +1,317 @@
+#include "content/ui_skin.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/ui/atlas.h"
+
+namespace content::ui_skin {
+
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+constexpr float k_pi = 3.14159265f;
+
+constexpr vec4 rgb(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
+
+// The front end's palette.
+constexpr vec4 k_abyss = rgb(0.02f, 0.06f, 0.12f);
+constexpr vec4 k_deep = rgb(0.04f, 0.16f, 0.27f);
+constexpr vec4 k_steel = rgb(0.17f, 0.22f, 0.27f);
+constexpr vec4 k_steel_dark = rgb(0.08f, 0.11f, 0.14f);
+constexpr vec4 k_brass = rgb(0.86f, 0.68f, 0.34f);
+constexpr vec4 k_brass_dark = rgb(0.42f, 0.30f, 0.12f);
+constexpr vec4 k_ivory = rgb(0.96f, 0.93f, 0.84f);
+constexpr vec4 k_sonar = rgb(0.42f, 1.0f, 0.70f);
+constexpr vec4 k_amber = rgb(1.0f, 0.62f, 0.18f);
+constexpr vec4 k_crimson = rgb(0.50f, 0.08f, 0.10f);
+
+// --- shapes as signed distances in pixels, negative inside ---------------------------------
+
+float box(vec2 p, vec2 half, float radius) {
+  vec2 q = glm::abs(p) - half + vec2(radius);
+  return glm::length(glm::max(q, vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+float circle(vec2 p, float r) { return glm::length(p) - r; }
+float segment(vec2 p, vec2 a, vec2 b, float r) {
+  vec2 pa = p - a, ba = b - a;
+  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+  return glm::length(pa - ba * h) - r;
+}
+// A five-pointed star, one point straight up; `inner` is the notches' radius over the points'.
+float star(vec2 p, float r, float inner) {
+  const vec2 k1{0.809016994f, -0.587785252f};
+  const vec2 k2{-k1.x, k1.y};
+  p.x = std::abs(p.x);
+  p -= 2.0f * std::max(glm::dot(k1, p), 0.0f) * k1;
+  p -= 2.0f * std::max(glm::dot(k2, p), 0.0f) * k2;
+  p.x = std::abs(p.x);
+  p.y -= r;
+  vec2 ba = inner * vec2(-k1.y, k1.x) - vec2(0, 1);
+  float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.0f, r);
+  float side = p.y * ba.x - p.x * ba.y;
+  return glm::length(p - ba * h) * (side > 0 ? 1.0f : -1.0f);
+}
+// An upward chevron, its point at `tip`, arms `w` out and `h` down, `t` thick.
+float chevron(vec2 p, vec2 tip, float w, float h, float t) {
+  return std::min(segment(p, tip + vec2(-w, -h), tip, t), segment(p, tip, tip + vec2(w, -h), t));
+}
+
+// Coverage of an edge, antialiased over about a pixel, or softened over `soft` pixels.
+float fill(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float soft(float d, float width) { return std::clamp(0.5f - d / width, 0.0f, 1.0f); }
+vec4 mix(vec4 a, vec4 b, float t) { return glm::mix(a, b, std::clamp(t, 0.0f, 1.0f)); }
+// Paints `c` over `under` with coverage a (straight alpha).
+vec4 over(vec4 under, vec4 c, float a) {
+  a *= c.a;
+  float out_a = a + under.a * (1 - a);
+  if (out_a <= 0) return vec4(0);
+  vec3 rgb = (vec3(c) * a + vec3(under) * under.a * (1 - a)) / out_a;
+  return {rgb, out_a};
+}
+vec4 grey(vec4 c, float amount) {
+  float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  return {glm::mix(vec3(c), vec3(l), amount), c.a};
+}
+
+// Paints in pixels with the origin at the picture's centre and y up.
+using Painter = std::function<vec4(vec2 p, vec2 size)>;
+
+// Transparent texels take the colour of an opaque neighbour, so that filtering and mipmaps fade
+// an edge out in its own colour rather than through black.
+void bleed(engine::Texture& t) {
+  std::vector<std::uint8_t> next = t.rgba;
+  for (int pass = 0; pass < 4; ++pass) {
+    bool changed = false;
+    for (int y = 0; y < t.height; ++y)
+      for (int x = 0; x < t.width; ++x) {
+        std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4;
+        if (t.rgba[i + 3] != 0 || (t.rgba[i] | t.rgba[i + 1] | t.rgba[i + 2]) != 0) continue;
+        int sum[3] = {0, 0, 0}, n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= t.width || ny >= t.height) continue;
+            std::size_t j = (static_cast<std::size_t>(ny) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(nx)) * 4;
+            if ((t.rgba[j] | t.rgba[j + 1] | t.rgba[j + 2] | t.rgba[j + 3]) == 0) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += t.rgba[j + static_cast<std::size_t>(k)];
+            ++n;
+          }
+        if (n == 0) continue;
+        for (int k = 0; k < 3; ++k) next[i + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(sum[k] / n);
+        changed = true;
+      }
+    t.rgba = next;
+    if (!changed) break;
+  }
+}
+
+engine::TexturePtr paint(const std::string& name, int w, int h, const Painter& painter) {
+  vec2 size{static_cast<float>(w), static_cast<float>(h)};
+  auto t = engine::Texture::generate(name, w, h, [&](float u, float v) {
+    return glm::clamp(painter(vec2(u, v) * size - size * 0.5f, size), vec4(0), vec4(1));
+  });
+  t->repeat = false;
+  bleed(*t);
+  return t;
+}
+
+// --- the pictures ------------------------------------------------------------------------
+
+// A dark glass panel in a thin brass frame.
+vec4 panel(vec2 p, vec2 size) {
+  vec2 half = size * 0.5f - vec2(1);
+  float d = box(p, half, 20);
+  vec4 c = over(vec4(0), mix(k_brass_dark, k_brass, 0.5f + p.y / size.y), fill(d));
+  vec4 body = mix(k_abyss, k_deep, 0.35f + 0.5f * p.y / size.y);
+  body.a = 0.84f;
+  c = over(c, body, fill(d + 2));
+  // A faint line inside the frame, as on an instrument's bezel.
+  return over(c, vec4(vec3(k_brass), 0.18f), fill(std::abs(d + 6) - 0.5f));
+}
+
+// A gauge's back: a brass-rimmed capsule with a sunken, shadowed channel.
+vec4 bar_back(vec2 p, vec2 size) {
+  vec2 half = size * 0.5f - vec2(1);
+  float d = box(p, half, half.y);
+  vec4 c = over(vec4(0), mix(k_brass_dark, k_brass, 0.5f + p.y / size.y), fill(d));
+  vec4 channel = mix(rgb(0.01f, 0.02f, 0.03f), k_steel_dark, 0.5f - 0.8f * p.y / size.y);
+  c = over(c, channel, fill(d + 3));
+  return over(c, vec4(0, 0, 0, 0.45f), fill(d + 3) * soft(-(p.y - half.y + 6), 4));
+}
+
+// A gauge's fill, inset to lie in the back's channel: a slight top-to-bottom gradient and a gloss.
+Painter bar_fill(vec4 top, vec4 bottom) {
+  return [=](vec2 p, vec2 size) {
+    vec2 half = size * 0.5f - vec2(4);
+    float d = box(p, half, half.y);
+    float v = 0.5f + p.y / (2 * half.y);
+    vec4 c = over(vec4(0), mix(bottom, top, v), fill(d));
+    float gloss = std::clamp((p.y - half.y * 0.05f) / (half.y * 0.8f), 0.0f, 1.0f);
+    c = over(c, vec4(1, 1, 1, 0.35f * gloss), fill(d + 2));
+    // Fine notches every 16 pixels, as on a dial's scale.
+    float notch = std::abs(std::fmod(p.x + size.x, 16.0f) - 8.0f);
+    return over(c, vec4(0, 0, 0, 0.18f), fill(d) * fill(6.8f - notch));
+  };
+}
+
+// A round, brass-ringed launcher button: a glossy disc in its colour with a symbol, greyed when off.
+Painter round_button(vec4 disc, std::function<float(vec2, float)> symbol, vec4 symbol_colour, bool off) {
+  return [=](vec2 p, vec2 size) {
+    float r = size.x * 0.5f - 4;
+    vec4 face = off ? grey(disc, 0.85f) * vec4(0.55f, 0.55f, 0.55f, 1) : disc;
+    vec4 ink = off ? vec4(vec3(grey(symbol_colour, 0.6f)), 0.5f) : symbol_colour;
+    vec4 brass = off ? grey(k_brass, 0.7f) : k_brass, brass_dark = off ? grey(k_brass_dark, 0.7f) : k_brass_dark;
+    // A soft shadow below, so the button stands off the sea.
+    vec4 c = over(vec4(0), vec4(0, 0, 0, 0.4f), soft(circle(p - vec2(0, -3), r), 5));
+    c = over(c, mix(brass_dark, brass, 0.5f + (p.y - p.x) / size.x), fill(circle(p, r)));
+    c = over(c, brass_dark, fill(circle(p, r * 0.86f)));
+    vec4 body = mix(face * 0.5f, face, 0.55f + 0.6f * p.y / size.y);
+    body.a = 1;
+    c = over(c, body, fill(circle(p, r * 0.82f)));
+    float sd = symbol(p - vec2(1.5f, -2.5f), r);
+    c = over(c, vec4(0, 0, 0, off ? 0.2f : 0.35f), soft(sd, 3));
+    c = over(c, ink, fill(symbol(p, r)));
+    // The gloss: a pale crescent over the top of the disc.
+    float gloss = std::max(circle(p, r * 0.78f), circle(p - vec2(0, r * 0.42f), r * 0.62f));
+    return over(c, vec4(1, 1, 1, off ? 0.08f : 0.2f), fill(gloss) * std::clamp(p.y / (r * 0.7f), 0.0f, 1.0f));
+  };
+}
+
+float cross_symbol(vec2 p, float r) {
+  return std::min(box(p, {r * 0.42f, r * 0.14f}, r * 0.04f), box(p, {r * 0.14f, r * 0.42f}, r * 0.04f));
+}
+
+// A moored mine: a ball with horned contacts all round.
+float mine_symbol(vec2 p, float r) {
+  float d = circle(p, r * 0.3f);
+  for (int i = 0; i < 8; ++i) {
+    float a = static_cast<float>(i) * k_pi / 4 + k_pi / 8;
+    vec2 dir{std::cos(a), std::sin(a)};
+    d = std::min(d, segment(p, dir * r * 0.25f, dir * r * 0.44f, r * 0.045f));
+    d = std::min(d, circle(p - dir * r * 0.46f, r * 0.075f));
+  }
+  // A highlight cut out of the ball reads as its shine.
+  return std::max(d, -circle(p - vec2(-r * 0.1f, r * 0.1f), r * 0.08f));
+}
+
+float pause_symbol(vec2 p, float r) {
+  return std::min(box(p - vec2(-r * 0.2f, 0), {r * 0.11f, r * 0.38f}, r * 0.05f),
+                  box(p - vec2(r * 0.2f, 0), {r * 0.11f, r * 0.38f}, r * 0.05f));
+}
+
+// Rank badges: a brass-rimmed roundel whose field and insignia rise with the rank. Chevrons for
+// the first three, stripes for the next three, then stars, and the two highest on crimson.
+vec4 rank_badge(int rank, vec2 p, vec2 size) {
+  float r = size.x * 0.5f - 2;
+  vec4 field = rank < 3 ? k_steel : rank < 10 ? k_deep : k_crimson;
+  vec4 ink = rank < 3 ? k_ivory : k_brass;
+  float d = 1e9f;
+  if (rank < 3) {
+    int n = rank + 1;
+    for (int i = 0; i < n; ++i) {
+      float y = r * (0.28f - 0.26f * static_cast<float>(i)) + r * 0.13f * static_cast<float>(n - 1);
+      d = std::min(d, chevron(p, {0, y - r * 0.12f}, r * 0.42f, r * 0.3f, r * 0.09f));
+    }
+  } else if (rank < 6) {
+    int n = rank - 2;
+    for (int i = 0; i < n; ++i) {
+      float y = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * r * 0.3f;
+      d = std::min(d, box(p - vec2(0, y), {r * 0.5f, r * 0.08f}, r * 0.03f));
+    }
+  } else if (rank < 10) {
+    int n = rank - 5;
+    static constexpr std::array<std::array<vec2, 4>, 4> k_places{{
+        {{{0, 0}}},
+        {{{-0.3f, 0}, {0.3f, 0}}},
+        {{{-0.36f, -0.12f}, {0, 0.16f}, {0.36f, -0.12f}}},
+        {{{-0.28f, 0.24f}, {0.28f, 0.24f}, {-0.28f, -0.26f}, {0.28f, -0.26f}}},
+    }};
+    float sr = n == 1 ? r * 0.5f : n == 2 ? r * 0.3f : r * 0.25f;
+    for (int i = 0; i < n; ++i)
+      d = std::min(d, star(p - k_places[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(i)] * r, sr, 0.45f));
+  } else {
+    // A large star in a laurel ring; the highest rank adds a crown of three small ones.
+    d = star(p - vec2(0, rank == 11 ? -r * 0.1f : 0), r * 0.42f, 0.45f);
+    float a = std::atan2(p.y, p.x);
+    float ring = std::abs(circle(p, r * 0.68f)) - r * 0.04f;
+    if (a < -k_pi * 0.65f || a > -k_pi * 0.35f) d = std::min(d, ring);  // open at the bottom
+    if (rank == 11)
+      for (float x : {-0.3f, 0.0f, 0.3f}) d = std::min(d, star(p - vec2(x, 0.46f + (x == 0 ? 0.06f : 0.0f)) * r, r * 0.13f, 0.45f));
+  }
+  vec4 c = over(vec4(0), mix(k_brass_dark, k_brass, 0.5f + (p.y - p.x) / size.x), fill(circle(p, r)));
+  vec4 body = mix(field * 0.6f, field * 1.25f, 0.5f + p.y / size.y);
+  body.a = 1;
+  c = over(c, body, fill(circle(p, r * 0.84f)));
+  c = over(c, vec4(0, 0, 0, 0.45f), soft(d + 0.5f, 2.5f) * fill(circle(p - vec2(-1, 1), r * 0.84f)));
+  return over(c, mix(ink * 0.75f, glm::min(ink * 1.15f, vec4(1)), 0.5f + p.y / size.y), fill(d));
+}
+
+struct Picture {
+  std::string name;
+  int width, height;
+  Painter painter;
+};
+
+std::vector<Picture> pictures() {
+  std::vector<Picture> out;
+  out.push_back({"hud_panel", 256, 192, panel});
+  out.push_back({"hud_bar_back", 256, 32, bar_back});
+  out.push_back({"hud_bar_health", 256, 32, bar_fill(rgb(0.55f, 1.0f, 0.72f), rgb(0.10f, 0.62f, 0.38f))});
+  out.push_back({"hud_bar_convoy", 256, 32, bar_fill(rgb(1.0f, 0.70f, 0.25f), rgb(0.80f, 0.18f, 0.10f))});
+  const vec4 green = rgb(0.16f, 0.62f, 0.36f);
+  out.push_back({"button_health", 128, 128, round_button(green, cross_symbol, k_ivory, false)});
+  out.push_back({"button_health_off", 128, 128, round_button(green, cross_symbol, k_ivory, true)});
+  out.push_back({"button_mine", 128, 128, round_button(k_amber, mine_symbol, k_steel_dark, false)});
+  out.push_back({"button_mine_off", 128, 128, round_button(k_amber, mine_symbol, k_steel_dark, true)});
+  out.push_back({"button_pause", 128, 128, round_button(k_steel, pause_symbol, k_ivory, false)});
+  for (int rank = 0; rank <= 11; ++rank)
+    out.push_back({"Rank" + std::to_string(rank), 64, 64,
+                   [rank](vec2 p, vec2 size) { return rank_badge(rank, p, size); }});
+  return out;
+}
+
+// Painted once per run: every battle's renderer shares the same pictures.
+const std::vector<std::pair<Picture, engine::TexturePtr>>& painted() {
+  static const std::vector<std::pair<Picture, engine::TexturePtr>> all = [] {
+    std::vector<std::pair<Picture, engine::TexturePtr>> v;
+    for (Picture& pic : pictures()) {
+      engine::TexturePtr t = paint("hud/" + pic.name, pic.width, pic.height, pic.painter);
+      v.emplace_back(std::move(pic), std::move(t));
+    }
+    return v;
+  }();
+  return all;
+}
+
+}  // namespace
+
+void fill(engine::ui::Atlas& atlas, engine::RenderSystem* render) {
+  if (render == nullptr || !render->draws()) {
+    // Nothing is drawn: the names resolve, and the pictures are not painted for nobody.
+    for (const Picture& pic : pictures())
+      atlas.add(pic.name, engine::ui::SpriteFrame{.texture = "hud/" + pic.name,
+                                                  .pixels = {static_cast<float>(pic.width), static_cast<float>(pic.height)},
+                                                  .tint = {1, 1, 1, 1}});
+    return;
+  }
+  for (const auto& [pic, tex] : painted()) {
+    render->add_texture(tex);
+    atlas.add(pic.name, engine::ui::SpriteFrame{.texture = tex->name,
+                                                .pixels = {static_cast<float>(pic.width), static_cast<float>(pic.height)}});
+  }
+}
+
+}  // namespace content::ui_skin

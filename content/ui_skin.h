@@ -1,0 +1,19 @@
+// The battle HUD's pictures, drawn in code: the panel, the gauge backs and fills, the round
+// launcher and pause buttons with their pictograms, and the twelve rank badges "Rank0".."Rank11".
+// They share the front end's look: brass-rimmed steel, ivory symbols, sonar green and amber.
+#pragma once
+
+namespace engine {
+class RenderSystem;
+namespace ui {
+class Atlas;
+}
+}  // namespace engine
+
+namespace content::ui_skin {
+
+// Registers every HUD sprite name in the atlas. The textures are painted once per run and given
+// to `render` when it draws; without a drawing renderer only the names and sizes are registered.
+void fill(engine::ui::Atlas& atlas, engine::RenderSystem* render);
+
+}  // namespace content::ui_skin
