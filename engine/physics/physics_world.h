@@ -6,7 +6,9 @@
 // both sides; a trigger overlap calls on_trigger_enter when it starts and on_trigger_exit when it
 // ends. An object destroyed or deactivated earlier hears nothing more; a pair broken because one side
 // left the simulation (deactivated, destroyed, its collider or body removed) ends without an exit,
-// and starts afresh with a new enter if both meet again.
+// and starts afresh with a new enter if both meet again. In a Contact, the normal points from the
+// other object towards the one told, and relative_velocity is the told one's velocity less the
+// other's as they met.
 #pragma once
 
 #include <array>

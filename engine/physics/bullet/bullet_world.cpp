@@ -6,7 +6,6 @@
 #include <new>
 #include <string>
 
-#include "engine/core/clock.h"
 #include "engine/core/world.h"
 
 namespace engine::detail {
@@ -31,13 +30,6 @@ bool is_identity(const glm::quat& q) { return std::abs(std::abs(q.w) - 1.0f) < 1
 bool near(const glm::vec3& a, const glm::vec3& b) {
   glm::vec3 d = glm::abs(a - b);
   return d.x < 1e-5f && d.y < 1e-5f && d.z < 1e-5f;
-}
-
-// Bullet damps by (1 - d)^dt each step; this gives v / (1 + drag * step).
-float damping_for(float drag) {
-  if (!(drag > 0)) return 0;
-  const float dt = Clock::k_fixed_step;
-  return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
 }
 
 float shape_volume(const ColliderRec& c) {
@@ -102,6 +94,22 @@ void swap_remove(std::vector<std::unique_ptr<T>>& v, T* p) {
 }
 
 }  // namespace
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    const BodyRec& b = *sim_of(body)->body;
+    if (b.drag > 0) body->setLinearVelocity(body->getLinearVelocity() / (1 + b.drag * dt));
+    if (b.angular_drag > 0) body->setAngularVelocity(body->getAngularVelocity() / (1 + b.angular_drag * dt));
+  }
+  for (btRigidBody* body : sweeping) body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+  releasePredictiveContacts();
+  if (!sweeping.empty()) createPredictiveContactsInternal(sweeping.data(), static_cast<int>(sweeping.size()), dt);
+}
 
 BulletAllocator::BulletAllocator() {
   static std::once_flag once;
@@ -213,6 +221,7 @@ void PhysicsImpl::remove(Body& b) {
   if (r->dirty) erase_one(dirty_bodies_, r);
   dynamics_.removeRigidBody(r->rb.get());
   --proxies_;
+  sweeping_stale_ = true;
   b.rec_ = nullptr;
   swap_remove(bodies_, r);
 }
@@ -533,7 +542,9 @@ void PhysicsImpl::apply_mass(BodyRec& b) {
     rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb.setGravity(btVector3(0, 0, 0));
   }
-  rb.setDamping(damping_for(d.drag), damping_for(d.angular_drag));
+  b.drag = std::max(d.drag, 0.0f);
+  b.angular_drag = std::max(d.angular_drag, 0.0f);
+  sweeping_stale_ = true;
   rb.setLinearFactor(to_bt(linear_factor(b)));
   rb.setAngularFactor(to_bt(angular_factor(b)));
   if (d.continuous && !d.is_kinematic && b.shape != &b.empty) {
@@ -598,6 +609,7 @@ void PhysicsImpl::park(SimObject& s) {
   p->m_collisionFilterMask = 0;
   broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(p, &dispatcher_);
   stow(*s.co);
+  sweeping_stale_ = true;
   if (s.collider == nullptr) {
     // A body comes back from its pool at rest.
     auto* rb = static_cast<btRigidBody*>(s.co);
@@ -761,9 +773,13 @@ void PhysicsImpl::write_back() {
     const btTransform& bt = b.rb->getWorldTransform();
     glm::quat r = to_glm(bt.getRotation());
     glm::vec3 p = to_glm(bt.getOrigin()) - r * b.com;
-    if (p != b.written_pos || r != b.written_rot) {
-      b.obj->transform().set_position_and_rotation(p, r);
+    // Each only when it changed: most projectiles never turn.
+    if (p != b.written_pos) {
+      b.obj->transform().set_position(p);
       b.written_pos = p;
+    }
+    if (r != b.written_rot) {
+      b.obj->transform().set_rotation(r);
       b.written_rot = r;
     }
     b.version = b.obj->transform().version();
@@ -883,6 +899,14 @@ void PhysicsImpl::step(float dt) {
     glm::vec3 torque = f->desc_.torque + r * f->desc_.relative_torque;
     b.rb->applyCentralForce(to_bt(force));
     b.rb->applyTorque(to_bt(torque));
+  }
+  if (sweeping_stale_) {
+    sweeping_stale_ = false;
+    dynamics_.sweeping.clear();
+    for (auto& b : bodies_)
+      if (!b->sim.parked && b->rb->getCcdMotionThreshold() > 0) dynamics_.sweeping.push_back(b->rb.get());
+    // Bullet's swept bounds and sweeps are only worth their price when a body wants them.
+    dynamics_.getDispatchInfo().m_useContinuous = !dynamics_.sweeping.empty();
   }
   for (auto& b : bodies_)
     if (!b->sim.parked) b->pre_velocity = to_glm(b->rb->getLinearVelocity());

@@ -101,6 +101,21 @@ struct BodyRec {
   glm::vec3 written_pos{0};
   glm::quat written_rot{1, 0, 0, 0};
   glm::vec3 pre_velocity{0};  // before the step, for contacts' relative velocity
+  float drag = 0, angular_drag = 0;
+};
+
+// Bullet's world, trimmed to what the game asks of it. Motion is predicted ahead of the step only
+// for bodies that sweep their path (Bullet predicts every body twice over, to find the few that
+// might need it), and drag is a plain factor per step instead of two powers per body.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Bodies in the simulation with continuous collision; kept by PhysicsImpl.
+  std::vector<btRigidBody*> sweeping;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override;
+  void createPredictiveContacts(btScalar dt) override;
 };
 
 // Drops pairs that must never meet before Bullet makes anything of them.
@@ -184,7 +199,8 @@ struct PhysicsImpl {
   int proxies_ = 0;  // handles in use
   bool warned_full_ = false;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld dynamics_;
+  DynamicsWorld dynamics_;
+  bool sweeping_stale_ = true;
 
   std::vector<std::unique_ptr<BodyRec>> bodies_;
   std::vector<std::unique_ptr<ColliderRec>> colliders_;

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThrowCase{"depth charge from a far ship", {25, 2, 120}, {0, 6, 20}, 9, {0, -9.81f, 0}},
                       ThrowCase{"mine onto a lane", {0, 8, 20}, {12, 0, 150}, 20, {0, -9.81f, 0}},
                       ThrowCase{"under heavier gravity", {-30, 1, 80}, {0, 6, 20}, 15, {0, -20, 0}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return cat_n("Case", static_cast<int>(info.index)); });
 
 TEST_F(PhysicsTest, TimeScaleZeroFreezesBodies) {
   Object& b = ball("crate", {0, 50, 0});
@@ -224,6 +224,37 @@ TEST_F(PhysicsTest, AMineWhoseBodyIsRemovedStaysWhereCodePutsItAndIsStillHit) {
   EXPECT_EQ(ship_log.count("contact Mine layer 8"), 1);
 }
 
+TEST_F(PhysicsTest, DragSlowsABodyByItsFactorEveryStep) {
+  Object& o = make("drifter", {0, 10, 0});
+  Body& body = o.add<Body>(BodyDesc{.use_gravity = false, .drag = 2, .angular_drag = 0});
+  o.add<engine::SphereCollider>();
+  body.set_velocity({10, 0, 0});
+  body.set_angular_velocity({0, 3, 0});
+  h.step(50);
+  EXPECT_NEAR(body.velocity().x, 10 * std::pow(1 + 2 * k_dt, -50.0f), 1e-3f);
+  EXPECT_NEAR(body.angular_velocity().y, 3.0f, 1e-5f);  // no angular drag asked for
+}
+
+TEST_F(PhysicsTest, AContinuousBodyStopsAtAThinWallAnotherPassesThrough) {
+  for (bool continuous : {false, true}) {
+    Object& wall = make(continuous ? "wall2" : "wall1", {continuous ? 50.0f : 0.0f, 0, 10});
+    wall.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {4, 4, 0.2f}});
+    auto& wall_log = wall.add<Journal>();
+    Object& shot = make("bullet", {wall.transform().position().x, 0, 0});
+    Body& body = shot.add<Body>(BodyDesc{.mass = 0.1f, .use_gravity = false, .continuous = continuous});
+    shot.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.1f});
+    body.set_velocity({0, 0, 200});  // four units a step
+    h.step(10);
+    if (continuous) {
+      EXPECT_EQ(wall_log.count("contact bullet"), 1);
+      EXPECT_LT(shot.transform().position().z, 10.0f);
+    } else {
+      EXPECT_TRUE(wall_log.lines.empty());
+      EXPECT_GT(shot.transform().position().z, 20.0f);
+    }
+  }
+}
+
 TEST_F(PhysicsTest, MassAtOrBelowZeroIsReportedAndReplaced) {
   Object& o = make("weightless", {0, 10, 0});
   o.add<Body>(BodyDesc{.mass = 0});
@@ -242,7 +273,7 @@ TEST(PhysicsDeterminism, TheSameStartGivesTheSameWorld) {
     g.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {20, 1, 20}});
     std::vector<Object*> pile;
     for (int i = 0; i < 8; ++i) {
-      Object& o = w.create_object("b" + std::to_string(i));
+      Object& o = w.create_object(cat_n("b", i));
       o.transform().set_position({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
       o.add<Body>(BodyDesc{.mass = 1.0f + static_cast<float>(i)});
       if (i % 2 == 0) o.add<engine::BoxCollider>();

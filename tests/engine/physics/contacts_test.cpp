@@ -234,7 +234,7 @@ TEST_F(PhysicsTest, ObjectsDestroyedWhileTouchingLeaveCleanly) {
   Object& floor = ground();
   floor.add<Journal>();
   std::vector<Ref<Object>> balls;
-  for (int i = 0; i < 6; ++i) balls.emplace_back(ball("b" + std::to_string(i), {i * 1.5f, 0.5f, 0}));
+  for (int i = 0; i < 6; ++i) balls.emplace_back(ball(cat_n("b", i), {i * 1.5f, 0.5f, 0}));
   h.step_seconds(0.5f);
   // A world-ending variety: whole objects, single components, a parent with a body's collider child.
   w.destroy(*balls[0]);

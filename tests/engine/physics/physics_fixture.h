@@ -17,23 +17,32 @@ using engine::Ref;
 
 inline std::string name_of(const Ref<Object>& o) { return o ? o->name() : std::string("(gone)"); }
 
+// Joins its parts into one text (built by appending; GCC 12 misreads some chains of operator+).
+template <class... Parts>
+std::string cat(const Parts&... parts) {
+  std::string out;
+  (out.append(parts), ...);
+  return out;
+}
+inline std::string cat_n(const char* text, int n) { return cat(std::string(text), std::to_string(n)); }
+
 class Journal final : public engine::Behaviour {
  public:
   // Lines also go to `outlives`, when set, for objects the test destroys.
   explicit Journal(std::vector<std::string>* outlives = nullptr) : outlives_(outlives) {}
 
   void on_contact(const engine::Contact& c) override {
-    note("contact " + name_of(c.other) + " layer " + std::to_string(c.other_layer) + " tag " +
-         std::string(c.other_tag));
+    note(cat(std::string("contact "), name_of(c.other), std::string(" layer "), std::to_string(c.other_layer),
+             std::string(" tag "), std::string(c.other_tag)));
     last = c;
     last.other_tag = {};  // only good during the call
     if (on_hit) on_hit(c);
   }
   void on_trigger_enter(const engine::TriggerEvent& t) override {
-    note("enter " + name_of(t.other) + " tag " + std::string(t.other_tag));
+    note(cat(std::string("enter "), name_of(t.other), std::string(" tag "), std::string(t.other_tag)));
   }
   void on_trigger_exit(const engine::TriggerEvent& t) override {
-    note("exit " + name_of(t.other) + " tag " + std::string(t.other_tag));
+    note(cat(std::string("exit "), name_of(t.other), std::string(" tag "), std::string(t.other_tag)));
   }
   int count(const std::string& prefix) const {
     int n = 0;

@@ -107,7 +107,7 @@ TEST_F(PhysicsTest, ARayHitsTheChildColliderOfABody) {
   Object& keyboard = make("keyboard", {0, 0, 10});
   keyboard.add<engine::Body>(engine::BodyDesc{.is_kinematic = true});
   for (int i = 0; i < 3; ++i) {
-    Object& key = w.create_object("Key " + std::string(1, static_cast<char>('a' + i)), &keyboard);
+    Object& key = w.create_object(cat(std::string("Key "), std::string(1, static_cast<char>('a' + i))), &keyboard);
     key.transform().set_local_position({static_cast<float>(i) * 2.0f - 2.0f, 0, 0});
     key.add<BoxCollider>();
   }
