@@ -167,7 +167,15 @@ void Game::AddShip(int idx, bool Submarine) {
   float x = left ? -(cone + row.XSize) : cone + row.XSize;
   engine::Ref<engine::Object> ship = world().create(row.ResourceTxt, {x, row.YPos, z}, rot);
   if (idx >= 0 && idx < MAXSHIPS) objects_ships[static_cast<std::size_t>(idx)] = ship;
-  if (!ship) return;
+  if (!ship) {
+    // A ship that could not be made (its template is missing, which create has logged) gives
+    // its lane and its place in the count back, or spawning would stall for good.
+    lanesused[static_cast<std::size_t>(lane)] = 0;
+    if (type == ShipTypes::SUBU212) submarineinplay = false;
+    else if (type == ShipTypes::CARGO) numfriendlyinplay = std::max(0, numfriendlyinplay - 1);
+    else numshipsinplay = std::max(0, numshipsinplay - 1);
+    return;
+  }
 
   int C = L.BarrageChance;
   int N = L.NumBarrages;

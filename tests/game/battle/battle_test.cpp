@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "content/catalogue.h"
 #include "engine/audio/audio_system.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/ui.h"
@@ -300,6 +301,35 @@ TEST(Battle, MayhemTenMinutesKeepsLanesDistinctAndWithinLimits) {
   EXPECT_TRUE(Game::game_running());
   EXPECT_GE(lanes_seen.size(), 6u);
   EXPECT_GE(most_enemies, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Battle, AShipWhoseTemplateIsMissingGivesItsLaneAndCountBack) {
+  auto cat = std::make_shared<engine::Catalogue>(*content::catalogue());
+  engine::testing::HarnessDesc d;
+  // The same battle, with every ship template but the frigate missing.
+  auto reduced = std::make_shared<engine::Catalogue>();
+  for (const auto& name : cat->scene_names()) reduced->add_scene(name, *cat->find_scene(name));
+  for (const auto& name : cat->template_names())
+    if (name.rfind("ship_", 0) != 0 || name == "ship_frigate") reduced->add_template(name, *cat->find_template(name));
+  d.catalogue = reduced;
+  engine::testing::Harness h(d);
+  Vaultrix::SetSecretKey(battle_test::k_secret);
+  h.load("gamescene");
+  for (int i = 0; i < 600 && !h.logged("no template named 'ship_"); ++i) {
+    Score::convoy = 0;
+    Score::health = 6;
+    h.step_seconds(1);
+  }
+  ASSERT_TRUE(h.logged("no template named 'ship_"));
+  std::vector<engine::Object*> ships;
+  h.world().find_all_with_tag("Ship", ships);
+  int lanes = static_cast<int>(std::count(Game::lanesused.begin(), Game::lanesused.end(), 1));
+  EXPECT_EQ(static_cast<int>(ships.size()), Game::numshipsinplay + Game::numfriendlyinplay);
+  EXPECT_EQ(lanes, static_cast<int>(ships.size()));
 }
 
 }  // namespace
