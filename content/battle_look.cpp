@@ -660,47 +660,49 @@ void placeholder_hull(engine::World& w, Object& root, glm::vec3 size, glm::vec4 
 
 void water_burst(engine::World& w, Object& root) {
   ensure_art(w);
-  white_water(w, root, 1.0f, 40);
+  white_water(w, root, 1.5f, 40);
 }
 
 void fireball(engine::World& w, Object& root) {
   ensure_art(w);
-  auto core = burst_desc({1, 0.82f, 0.4f, 1}, {1, 0.42f, 0.12f, 1}, 3.4f, 9, 0.9f);
+  auto core = burst_desc({1, 0.82f, 0.4f, 1}, {1, 0.42f, 0.12f, 1}, 6.0f, 14, 1.0f);
   core.max_particles = 30;
   core.drag = 2.5f;
   core.gravity = -2;
   core.color_end = {1, 0.3f, 0.1f, 0};
+  core.sorting_order = 1;  // the fire glows through its own smoke
   root.add<engine::ParticleSystem>(core);
 
   Object& smoke = part(w, root, "Smoke");
-  auto s = smoke_desc(24, {0.16f, 0.14f, 0.13f, 0.85f}, 4.0f, 3.4f);
+  auto s = smoke_desc(24, {0.16f, 0.14f, 0.13f, 0.85f}, 7.0f, 3.6f);
   s.emission_rate = 14;
   s.duration = 1.2f;
   smoke.add<engine::ParticleSystem>(s);
 
   Object& sparks = part(w, root, "Sparks");
-  auto k = burst_desc({1, 0.9f, 0.6f, 1}, {1, 0.6f, 0.2f, 1}, 0.45f, 18, 1.1f);
+  auto k = burst_desc({1, 0.9f, 0.6f, 1}, {1, 0.6f, 0.2f, 1}, 0.8f, 26, 1.2f);
   k.max_particles = 28;
   k.shape = engine::ParticleShape::Cone;
   k.shape_angle = 55;
   k.gravity = 16;
   k.drag = 0.4f;
   k.size_end = 0.4f;
+  k.sorting_order = 1;
   sparks.add<engine::ParticleSystem>(k);
 
   Object& splash = part(w, root, "Splash");
-  white_water(w, splash, 0.7f, 18);
+  white_water(w, splash, 1.1f, 18);
 }
 
 void flak_burst(engine::World& w, Object& root) {
   ensure_art(w);
-  root.add<engine::ParticleSystem>(smoke_desc(14, {0.12f, 0.12f, 0.13f, 0.9f}, 2.4f, 2.0f));
+  root.add<engine::ParticleSystem>(smoke_desc(14, {0.12f, 0.12f, 0.13f, 0.9f}, 4.0f, 2.2f));
   Object& flash = part(w, root, "Flash");
-  auto f = burst_desc({1, 0.92f, 0.6f, 1}, {1, 0.6f, 0.25f, 1}, 3.0f, 2, 0.22f);
+  auto f = burst_desc({1, 0.92f, 0.6f, 1}, {1, 0.6f, 0.25f, 1}, 5.0f, 2, 0.25f);
   f.max_particles = 6;
   flash.add<engine::ParticleSystem>(f);
   Object& sparks = part(w, root, "Sparks");
-  auto k = burst_desc({1, 0.85f, 0.5f, 1}, {1, 0.55f, 0.2f, 1}, 0.3f, 10, 0.6f);
+  auto k = burst_desc({1, 0.85f, 0.5f, 1}, {1, 0.55f, 0.2f, 1}, 0.5f, 14, 0.7f);
   k.max_particles = 12;
   k.gravity = 6;
   k.size_end = 0.5f;
