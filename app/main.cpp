@@ -69,6 +69,14 @@ int play(const app::Options& opt) {
       unattended = true;
     }
   }
+  // Nobody can play a run that nobody can watch: without a given scene it is the attract mode,
+  // the autopilot playing a Classic battle.
+  bool attract = opt.attract;
+  if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty()) {
+    scene = "gamescene";
+    attract = true;
+    std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
+  }
   if (!opt.screenshot.empty() && !window) {
     std::fprintf(stderr, "brinewake: --screenshot needs a renderer; it cannot be used headless\n");
     return 2;
@@ -103,7 +111,7 @@ int play(const app::Options& opt) {
   }
 
   if (scene != content::k_first_scene) app::start_without_boot(world);
-  if (opt.attract) app::attach_autopilot(world);
+  if (attract) app::attach_autopilot(world);
   world.load_scene(scene);
   long frames = 0;
   int rc = 0;
@@ -127,6 +135,7 @@ int play(const app::Options& opt) {
         std::printf("brinewake: wrote %s (frame %ld, %dx%d)\n", opt.screenshot.c_str(), frames, img->width, img->height);
       }
     }
+    if (world.quit_requested()) break;
     if (max_frames >= 0 && frames >= max_frames) break;
     if (max_seconds >= 0 && world.clock().time() + 1e-9 >= max_seconds) break;
   }

@@ -41,7 +41,7 @@ void start_without_boot(engine::World& world) {
 void attach_autopilot(engine::World& world) {
   engine::Object& o = world.create_object("Autopilot");
   o.set_survives_load(true);
-  o.transform().set_position({0, -0.6f, 36});
+  o.transform().set_position({0, 0.4f, 58});
   o.add<Autopilot>();
   if (o.get<LevelWatch>() == nullptr) o.add<LevelWatch>();
 }

@@ -1,16 +1,17 @@
 // The two battle scenes, "gamescene" (Classic) and "gamesceneMayhem", and the templates a battle
-// creates by name: "Level", "Tigerfish", the six pool items and, until the fleet's own vessels
-// arrive, stand-in vessels for the nine ship templates.
+// creates by name: "Level", "Tigerfish" and the six pool items.
 #include <array>
 #include <string>
 
 #include "content/battle_look.h"
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
+#include "content/fleet_weapons.h"
 #include "content/ui_skin.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -25,7 +26,6 @@
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
-#include "game/fleet/placeholder_vessel.h"
 #include "game/shell/my_ui_root.h"
 #include "game/shell/secured_store.h"
 
@@ -78,9 +78,9 @@ void fill_hud_atlas(World& w) {
 }
 
 ui::Label& label(World& w, Object& parent, const char* name, glm::vec2 at, float size, ui::Align align,
-                 const std::string& text = "", ui::Colour colour = {1, 1, 1, 1}) {
+                 const std::string& text = "", ui::Colour colour = {1, 1, 1, 1}, float width = 300) {
   Object& o = child(w, parent, name, {at, 0});
-  return o.add<ui::Label>(ui::LabelDesc{.size = {300, size * 1.25f}, .colour = colour, .depth = 5, .text = text,
+  return o.add<ui::Label>(ui::LabelDesc{.size = {width, size * 1.25f}, .colour = colour, .depth = 5, .text = text,
                                         .font_size = size, .align = align});
 }
 
@@ -113,15 +113,15 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   Object& badge = child(w, hud_obj, "RankBadge", {-478, 346, 0});
   score.RankSprite = &badge.add<ui::Sprite>(ui::SpriteDesc{.size = {44, 44}, .depth = 4, .sprite = "Rank0"});
   hud.ScoreCount = &label(w, hud_obj, "ScoreCount", {-300, 346}, 36, ui::Align::Left);
-  label(w, hud_obj, "TorpedoCaption", {-300, 306}, 22, ui::Align::Left, "TORPEDOES", ui::rgba32(150, 190, 220));
-  hud.TorpedohudCount = &label(w, hud_obj, "TorpedohudCount", {-190, 306}, 26, ui::Align::Left);
+  label(w, hud_obj, "TorpedoCaption", {-380, 306}, 22, ui::Align::Left, "TORPEDOES", ui::rgba32(150, 190, 220), 140);
+  hud.TorpedohudCount = &label(w, hud_obj, "TorpedohudCount", {-270, 306}, 26, ui::Align::Left, "", {1, 1, 1, 1}, 60);
 
   // Top right: health and convoy bars, then the pause button in the corner.
-  label(w, hud_obj, "HealthCaption", {150, 350}, 20, ui::Align::Right, "HULL", ui::rgba32(150, 190, 220));
+  label(w, hud_obj, "HealthCaption", {140, 350}, 20, ui::Align::Right, "HULL", ui::rgba32(150, 190, 220), 100);
   Object& hb = child(w, hud_obj, "HealthSlider", {320, 350, 0});
   hud.HealthSlider = &hb.add<ui::ProgressBar>(ui::ProgressBarDesc{
       .size = {240, 20}, .depth = 4, .value = 1, .background = "hud_bar_back", .foreground = "hud_bar_health"});
-  label(w, hud_obj, "ConvoyCaption", {150, 318}, 20, ui::Align::Right, "ESCAPED", ui::rgba32(150, 190, 220));
+  label(w, hud_obj, "ConvoyCaption", {140, 318}, 20, ui::Align::Right, "ESCAPED", ui::rgba32(150, 190, 220), 100);
   Object& cb = child(w, hud_obj, "ConvoySlider", {320, 318, 0});
   hud.ConvoySlider = &cb.add<ui::ProgressBar>(ui::ProgressBarDesc{
       .size = {240, 20}, .depth = 4, .value = 0, .background = "hud_bar_back", .foreground = "hud_bar_convoy"});
@@ -171,15 +171,24 @@ void build_battle(World& w, bool mayhem) {
 
   look::dress_battle(w, mayhem);
 
-  // The camera sits at depth 19.92, eye height 6, looking along +z over the twelve lanes.
+  // The camera sits at depth 19.92, high enough and tilted down so that the twelve lanes (depth 70
+  // to 190) fill the torpedo area below the split line and the sky above it is the deck gun's.
   Object& cam = w.create_object("Main Camera");
-  cam.transform().set_position({0, 6, 19.92f});
-  cam.transform().set_rotation(engine::math::euler(2.0f, 0, 0));
+  cam.transform().set_position({0, 20, 19.92f});
+  cam.transform().set_rotation(engine::math::euler(10.0f, 0, 0));
   cam.add<engine::CameraComponent>(engine::CameraDesc{.fov_y_degrees = 60, .near_clip = 0.3f, .far_clip = 900});
 
   Object& sea = w.create_object("Sea");
   sea.set_layer(k_layer_sea);
   look::sea_surface(w, sea);
+  Object& surface = w.create_object("SeaSurface");
+  surface.set_layer(k_layer_sea);
+  surface.add<engine::PlaneCollider>();
+  // Torpedoes run at the surface and pass through each other; everything else meets the sea.
+  if (auto* physics = w.system<engine::PhysicsWorld>()) {
+    physics->set_layer_collision(k_layer_torpedo, k_layer_sea, false);
+    physics->set_layer_collision(k_layer_torpedo, k_layer_torpedo, false);
+  }
 
   Object& game_obj = w.create_object("Game");
   Game& game = game_obj.add<Game>();
@@ -201,14 +210,14 @@ void build_battle(World& w, bool mayhem) {
 
   // The submarine lies in the foreground under the sea; the arrow at its bow shows the aim.
   Object& sub_obj = w.create_object("Sub");
-  sub_obj.transform().set_position({0, -5.5f, 34});
+  sub_obj.transform().set_position({0, -1.2f, 48});
   look::player_submarine(w, sub_obj);
   Sub& sub = sub_obj.add<Sub>();
   sub.uiCamera = hud.camera;
   sub.FireHealthButton = hud.health_button;
   sub.FireMineButton = hud.mine_button;
   Object& arrow = w.create_object("arrow");
-  arrow.transform().set_position({0, -0.6f, 36});
+  arrow.transform().set_position({0, 0.4f, 58});
   look::aiming_arrow(w, arrow);
 }
 
@@ -229,7 +238,11 @@ void torpedo(World& w, Object& root) {
   look::torpedo(w, root);
   root.add<engine::AudioSource>(engine::AudioSourceDesc{
       .clip = content::sounds::torpedo_launch(), .volume = 0.8f, .play_on_enable = true});
-  look::add_torpedo_body(w, root);
+  // Pushed once at launch, it runs on at that speed: no gravity, no drag, sweeping so that a fast
+  // run cannot skip a thin hull.
+  root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = false, .drag = 0, .angular_drag = 0,
+                                          .freeze = engine::Freeze::Rotation, .continuous = true});
+  root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.45f, .height = 6.5f});
 }
 
 void pool_item(World& w, Object& root, PoolName kind) {
@@ -250,15 +263,14 @@ void pool_item(World& w, Object& root, PoolName kind) {
       fx.burst = 24;
       break;
     case PoolName::Flash:
-      look::muzzle_flash(w, root);
-      fx.burst = 12;
+      content::fleet_weapons::flash_item(w, root);
       break;
     case PoolName::Bullet:
       root.set_layer(k_layer_gunshot);
       look::tracer(w, root);
       break;
     case PoolName::Shell:
-      look::shell(w, root);
+      content::fleet_weapons::shell_item(w, root);
       break;
     case PoolName::MAXPOOLS: break;
   }

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null/null_audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/null/null_renderer.h"
@@ -36,6 +37,9 @@ void install_systems(World& world, const SystemsDesc& desc) {
   }
   if (!draw) draw = make_null_renderer();
   world.add_system(std::make_unique<RenderSystem>(world, std::move(draw)));
+
+  // Physics only works in the fixed steps, where no other system does.
+  world.add_system(std::make_unique<PhysicsWorld>(world));
 
 }
 

@@ -259,6 +259,10 @@ void World::run_timers() {
 
 void World::delete_object(Object* o) {
   for (auto& s : systems_) s->object_destroyed(*o);
+  // Components it had removed this frame go with it; the sweep below must not visit it.
+  pending_component_removal_.erase(
+      std::remove(pending_component_removal_.begin(), pending_component_removal_.end(), o),
+      pending_component_removal_.end());
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
   if (it == objects_.end()) return;
   std::unique_ptr<Object> keep = std::move(*it);

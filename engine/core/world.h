@@ -68,6 +68,12 @@ class World {
   void frame(float real_dt);
   // Stores the plain settings; called at exit.
   void shutdown();
+  // The frame rate the run loop aims for; 0: whatever the platform shows.
+  int target_frame_rate() const { return target_frame_rate_; }
+  void set_target_frame_rate(int fps) { target_frame_rate_ = fps < 0 ? 0 : fps; }
+  // Asks the run loop to stop after the current frame; it then shuts the world down as at any exit.
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
@@ -171,6 +177,8 @@ class World {
   std::optional<std::string> pending_scene_;
   std::uint64_t scene_serial_ = 0;
   bool shut_down_ = false;
+  bool quit_requested_ = false;
+  int target_frame_rate_ = 0;
   World* previous_current_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <glm/vec4.hpp>
 
+#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/math/camera.h"
 
@@ -16,7 +17,6 @@ class RenderSystem;
 // The object layer the user interface lives on. The scene camera leaves it out; a UI camera
 // draws only it.
 inline constexpr int k_ui_layer = 5;
-inline constexpr std::uint32_t k_all_layers = 0xffffffffu;
 
 enum class ClearFlags { Color, DepthOnly, Nothing };
 

@@ -15,15 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/math/bounds.h"
 
-struct Bounds {
-  glm::vec3 center{0};
-  glm::vec3 extents{0};  // half the size
-  glm::vec3 min() const { return center - extents; }
-  glm::vec3 max() const { return center + extents; }
-  glm::vec3 size() const { return extents * 2.0f; }
-};
+namespace engine {
 
 struct Mesh {
   std::string name;

@@ -4,11 +4,16 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera_component.h"
 #include "game/shell/diagnostics.h"
 
 namespace {
-glm::vec3 world_gravity() { return {0, -9.81f, 0}; }
+// The physics world's gravity; the engine's default when a world runs without physics.
+glm::vec3 world_gravity() {
+  auto* p = engine::world().system<engine::PhysicsWorld>();
+  return p ? p->gravity() : glm::vec3(0, -9.81f, 0);
+}
 }  // namespace
 
 float Gen::Screen_XS = 1024, Gen::Screen_YS = 768;

@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
-//PHYS #include "engine/physics/body.h"
+#include "engine/physics/body.h"
 #include "engine/render/camera_component.h"
 #include "engine/ui/ui.h"
 #include "game/battle/game.h"
@@ -111,7 +111,7 @@ void Torpedo::start() {
   startforward = transform().forward();
   object().set_active(true);
   state = torpedostate::RUNNING;
-  //PHYS if (auto* body = object().get<engine::Body>()) body->add_force(transform().right() * 2300.0f, engine::ForceMode::Force);
+  if (auto* body = object().get<engine::Body>()) body->add_force(transform().right() * 2300.0f, engine::ForceMode::Force);
   dietime = game_now() + 7.0f;
 }
 

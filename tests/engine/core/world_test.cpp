@@ -95,6 +95,15 @@ TEST_F(CoreTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsReadEmpty) {
   EXPECT_TRUE(fresh);
 }
 
+TEST_F(CoreTest, RemovingAComponentAndDestroyingItsObjectInOneFrameIsClean) {
+  Ref<Object> o = h.world().create("probe");
+  h.step();
+  o->remove(*o->get<Probe>());
+  h.world().destroy(*o);
+  h.step();  // the object goes first; its removed component must not be swept afterwards
+  EXPECT_FALSE(o);
+}
+
 TEST_F(CoreTest, DelayedDestroyWaitsForGameTime) {
   Ref<Object> o = h.world().create("probe");
   h.world().destroy(*o, 1.0f);

@@ -11,7 +11,7 @@
 #include "game/battle/pause.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
-#include "game/fleet/placeholder_vessel.h"
+#include "game/fleet/vessel.h"
 #include "tests/game/battle/battle_fixture.h"
 
 namespace {
@@ -172,15 +172,19 @@ TEST(Battle, GameOverOnceWithBothBannersWhenHealthAndConvoyEndTogether) {
   EXPECT_EQ(audio->play_count("gameover"), 1u);
 }
 
-// The barrage values a new ship is told, over many spawns.
+// The barrage values told to 300 new barrage ships (the others ignore them).
 std::map<std::pair<int, int>, int> barrage_values(Battle& b, int hardness) {
   b.game().HardnessLevel = hardness;
   std::map<std::pair<int, int>, int> seen;
-  for (int i = 0; i < 300; ++i) {
+  for (int n = 0; n < 300;) {
     b.clear_ships();
     b.game().AddShip(0, false);
-    for (auto* s : b.ships())
-      if (auto* v = s->get<PlaceholderVessel>()) ++seen[{v->barrage_chance, v->barages_allowed}];
+    for (auto* s : b.ships()) {
+      if (auto* v = s->get<Vessel>(); v && v->row().barrages) {
+        ++seen[{v->barrage_chance, v->barages_allowed}];
+        ++n;
+      }
+    }
   }
   return seen;
 }
@@ -248,6 +252,17 @@ TEST(Pause, PressedTwiceRestoresTheClock) {
   EXPECT_FALSE(b.h.world().find("PausePanel"));
 }
 
+TEST(Pause, LosingFocusPausesARunningBattleAndComingBackLeavesItPaused) {
+  Battle b;
+  engine::Object* p = b.h.world().find("Pause");
+  p->send("OnApplicationFocus", false);
+  EXPECT_EQ(b.h.world().clock().time_scale(), 0);
+  p->send("OnApplicationFocus", true);
+  EXPECT_EQ(b.h.world().clock().time_scale(), 0);
+  p->send("OnApplicationFocus", false);  // already paused: stays paused
+  EXPECT_EQ(b.h.world().clock().time_scale(), 0);
+}
+
 TEST(LevelBanner, LeavesOnlyAfterItsFirstTenthOfASecond) {
   Battle b;
   engine::Ref<engine::Object> banner = b.h.world().create("Level");
@@ -268,15 +283,15 @@ TEST(Battle, MayhemTenMinutesKeepsLanesDistinctAndWithinLimits) {
     std::set<int> lanes;
     int enemies = 0, friends = 0;
     for (auto* s : b.ships()) {
-      auto* v = s->get<PlaceholderVessel>();
+      auto* v = s->get<Vessel>();
       ASSERT_NE(v, nullptr);
       ASSERT_TRUE(lanes.insert(v->laneused).second) << "two ships in lane " << v->laneused;
       lanes_seen.insert(v->laneused);
-      if (!v->sinking && v->type != ShipTypes::SUBU212) {
+      if (v->state != Vessel::State::SINKING && v->row().motion == fleet::Motion::Crossing) {
         ASSERT_FLOAT_EQ(s->transform().position().z, Game::lane_depth(v->laneused, Gen::landscape));
       }
-      if (v->type == ShipTypes::CARGO) ++friends;
-      else if (v->type != ShipTypes::SUBU212) ++enemies;
+      if (v->row().type == ShipTypes::CARGO) ++friends;
+      else if (v->row().type != ShipTypes::SUBU212) ++enemies;
     }
     ASSERT_LE(enemies, 3);
     ASSERT_LE(friends, battle_tables::levelsMayhem[static_cast<std::size_t>(Game::current_level)].MaxFriendly + 1);

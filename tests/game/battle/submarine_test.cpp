@@ -165,3 +165,24 @@ TEST_F(SubTest, TorpedoLeavesPlayPastTheFarthestLaneOrAfterSevenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SubTest, ALaunchedTorpedoRunsAlongTheArrowAtTheSurface) {
+  hold({800, 250});
+  b.play(0.05f);
+  b.h.touch_end(1);
+  b.h.step();
+  engine::Object* torp = b.h.world().find("Tigerfish");
+  ASSERT_NE(torp, nullptr);
+  auto& sub = *b.h.world().find("Sub")->get<Sub>();
+  glm::vec3 heading = sub.rot * glm::vec3(1, 0, 0);
+  glm::vec3 from = torp->transform().position();
+  b.play(1);
+  glm::vec3 moved = torp->transform().position() - from;
+  EXPECT_GT(glm::length(moved), 30);  // 2300 pushed once through a mass of 1 over one 0.02 s step
+  EXPECT_GT(glm::dot(glm::normalize(moved), heading), 0.99f);
+  EXPECT_NEAR(moved.y, 0, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The nine vessel templates of the battle, one per row of the ship catalogue: the behaviour on the
+// root object, the model, the fire and smoke effects, the sound source and clips, and the markers
+// the armed vessels fire from.
+#include <string>
+
+#include "content/catalogue.h"
+#include "content/fleet_look.h"
+#include "content/fleet_sounds.h"
+#include "content/fleet_weapons.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/particle_system.h"
+#include "game/battle/autopilot.h"
+#include "game/fleet/vessel.h"
+
+namespace {
+
+using engine::Object;
+using engine::World;
+namespace look = content::fleet_look;
+namespace sfx = content::fleet_sounds;
+
+Object& marker(World& w, Object& parent, const char* name, glm::vec3 local) {
+  Object& o = w.create_object(name, &parent);
+  o.set_layer(parent.layer());
+  o.transform().set_local_position(local);
+  return o;
+}
+
+void vessel(World& w, Object& root, ShipTypes type) {
+  const fleet::VesselRow& row = fleet::row_of(type);
+  root.set_tag(Autopilot::k_ship_tag);
+  root.set_layer(content::fleet_weapons::k_layer_ship);
+  Vessel& v = fleet::add_vessel(root, type);
+  root.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = 0.9f});
+  v.Sfx_Sinking = sfx::ship_sinking();
+  if (row.horn != fleet::Horn::None) v.Sfx_Horn = type == ShipTypes::CARGO ? sfx::cargo_horn() : sfx::ship_horn();
+
+  // Members whose model is switched on at start-up come with it off.
+  look::vessel_model(w, root, type, !row.model_switched_on);
+  glm::vec3 hull = look::hull_size(type);
+  bool sub = type == ShipTypes::SUBU212;
+  glm::vec3 deck = sub ? glm::vec3(0, 2.5f, 3) : glm::vec3(0, hull.y - 2.0f, 0);
+  float spread = sub ? 1.0f : hull.x * 0.12f;
+  Object& fire = marker(w, root, "FireFX", deck);
+  fire.add<engine::ParticleSystem>(look::fire_desc(spread));
+  Object& smoke = marker(w, root, "SmokeFX", deck + glm::vec3(0, 1, 0));
+  smoke.add<engine::ParticleSystem>(look::smoke_desc(spread));
+  v.FireFX = &fire;
+  v.SmokeFX = &smoke;
+
+  switch (type) {
+    case ShipTypes::DESTROYER3:
+      v.RocketLaunchPoint = &marker(w, root, "RocketLaunchPoint", {-33, 7.5f, 0});
+      v.RocketLaunchPoint2 = &marker(w, root, "RocketLaunchPoint2", {20, 7.5f, 0});
+      break;
+    case ShipTypes::PTBOAT3:
+      v.Tube1 = &marker(w, root, "Tube1", {4.5f, 1.9f, -1.4f});
+      v.Tube2 = &marker(w, root, "Tube2", {4.5f, 1.9f, 1.4f});
+      break;
+    case ShipTypes::SUBU212:
+      v.LaunchPoint1 = &marker(w, root, "LaunchPoint1", {-0.8f, 0, 12});
+      v.LaunchPoint2 = &marker(w, root, "LaunchPoint2", {0.8f, 0, 12});
+      break;
+    default: break;
+  }
+
+  // Code moves the vessels, so their bodies are kinematic; the collider wraps the hull.
+  //PHYS root.add<engine::Body>(engine::BodyDesc{.is_kinematic = true});
+  //PHYS glm::vec3 size = sub ? hull : glm::vec3(hull.x, hull.y + 1, hull.z);
+  //PHYS glm::vec3 centre = sub ? glm::vec3(0) : glm::vec3(0, hull.y * 0.5f - 1.0f, 0);
+  //PHYS root.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = size, .center = centre});
+}
+
+content::Registration reg([](engine::Catalogue& c) {
+  for (const fleet::VesselRow& row : fleet::rows::vessels) {
+    ShipTypes type = row.type;
+    c.add_template(std::string(row.templ), [type](World& w, Object& root) { vessel(w, root, type); });
+  }
+});
+
+}  // namespace
