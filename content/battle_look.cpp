@@ -46,7 +46,7 @@ constexpr float k_sky_bottom = -40, k_sky_top = 720;
 // The sky's height in the picture is measured from the horizon up to the top of a 4:3 screen.
 constexpr float k_sky_span = 480;
 // The sun's place on the backdrop (across 0..1, height over the span) in each mode.
-constexpr vec2 k_sun_classic{0.60f, 0.40f};
+constexpr vec2 k_sun_classic{0.57f, 0.22f};
 constexpr vec2 k_sun_mayhem{0.38f, 0.07f};
 
 // --- the day's palettes -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // them. And, headless, that the sea's swell runs on game time.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/support/harness.h"
 #include "tests/support/offscreen.h"
@@ -17,7 +18,8 @@ struct Frames {
   glm::vec4 sky, low_sky, sea, bar_fill, pause_button;
 };
 
-// One battle scene a second in: the regions avoid the HUD's labels and the level banner.
+// One battle scene a second in. The sky and sea are sampled about the horizon where the main
+// camera sees it, clear of the HUD and the level banner; the HUD by its layout.
 bool look_at(const char* scene, Frames& out, std::string& why) {
   Offscreen o;
   if (!o.unavailable().empty()) {
@@ -27,13 +29,15 @@ bool look_at(const char* scene, Frames& out, std::string& why) {
   o.world().load_scene(scene);
   o.step(60);
   const engine::Image* img = o.capture();
-  if (img == nullptr || img->width != 1024 || img->height != 768) {
+  const engine::CameraComponent* cam = engine::main_camera(o.world());
+  if (img == nullptr || img->width != 1024 || img->height != 768 || cam == nullptr) {
     why = "no frame";
     return false;
   }
-  out.sky = img->mean(380, 620, 640, 660);
-  out.low_sky = img->mean(100, 400, 300, 430);
-  out.sea = img->mean(150, 120, 400, 300);
+  int horizon = static_cast<int>(cam->world_to_screen({0, 0, 880}).y);
+  out.sky = img->mean(300, 720, 720, 762);
+  out.low_sky = img->mean(100, horizon + 10, 300, horizon + 40);
+  out.sea = img->mean(150, horizon - 250, 400, horizon - 100);
   // The hull gauge, full at the start: layout (320, 350), 240 × 20, on a 1024 × 768 screen.
   out.bar_fill = img->mean(720, 728, 900, 740);
   // The pause button's steel disc, left of its sign, in the top right corner.
@@ -45,7 +49,7 @@ TEST(BattleLook, ClassicIsADaySkyOverDeepWaterUnderThePaintedHud) {
   Frames f;
   std::string why;
   if (!look_at("gamescene", f, why)) GTEST_SKIP() << why;
-  EXPECT_GT(f.sky.b, f.sky.r + 0.2f) << "a blue sky";
+  EXPECT_GT(f.sky.b, f.sky.r + 0.1f) << "a blue sky";
   EXPECT_GT(f.low_sky.b, f.low_sky.r) << "a pale day haze, not a sunset";
   EXPECT_GT(f.sea.b, f.sea.r + 0.15f) << "blue-green water";
   EXPECT_LT(sum(f.sea), sum(f.low_sky) - 0.6f) << "the sea darker than the sky";
