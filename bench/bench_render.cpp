@@ -115,10 +115,11 @@ void BM_RenderMayhemBattle(benchmark::State& state) {
   boot.add<BootStandIn>();
   engine::Object& pilot = w.create_object("Autopilot");
   pilot.set_survives_load(true);
-  pilot.transform().set_position({0, -0.6f, 36});
   pilot.add<Autopilot>();
   w.load_scene("gamesceneMayhem");
   o.step(2);
+  // It leads its shots from where the torpedoes leave: the aiming arrow.
+  if (engine::Object* arrow = w.find("arrow")) pilot.transform().set_position(arrow->transform().position());
   // Three minutes of play, drawn in frames of 1/20 s to get there sooner.
   for (int i = 0; i < 3 * 60 * 20; ++i) {
     keep_battle_going();
