@@ -631,33 +631,6 @@ void torpedo(engine::World& w, Object& root) {
       .world_velocity = {0, 1.2f, 0}, .size_end = 1.4f});
 }
 
-void placeholder_hull(engine::World& w, Object& root, glm::vec3 size, glm::vec4 colour) {
-  ensure_art(w);
-  // Lies along x with the bow at -x, its waterline at the origin.
-  float len = size.z, beam = size.x, h = size.y;
-  MeshPtr m = MeshBuilder()
-                  .tapered_box({len * 0.86f, h * 0.45f, beam}, {0.96f, 1.08f}, colour, {.position = {len * 0.07f, h * 0.225f - 0.9f, 0}})
-                  .prism({{-len * 0.5f, h * 0.45f - 0.9f}, {-len * 0.36f, h * 0.45f - 0.9f}, {-len * 0.36f, -0.9f}},
-                         beam * 0.96f, colour, {.rotation = engine::math::euler(0, 0, 0)})
-                  .box({len * 0.8f, 0.18f, beam * 1.02f}, {0.55f, 0.52f, 0.47f, 1}, {.position = {len * 0.06f, h * 0.45f - 0.85f, 0}})
-                  .box({len * 0.28f, h * 0.3f, beam * 0.62f}, {0.82f, 0.82f, 0.8f, 1}, {.position = {len * 0.02f, h * 0.6f - 0.9f, 0}})
-                  .box({len * 0.12f, h * 0.22f, beam * 0.5f}, {0.88f, 0.88f, 0.86f, 1}, {.position = {-len * 0.04f, h * 0.85f - 0.9f, 0}})
-                  .box({len * 0.124f, h * 0.05f, beam * 0.52f}, {0.1f, 0.12f, 0.15f, 1}, {.position = {-len * 0.04f, h * 0.9f - 0.9f, 0}})
-                  .cylinder(beam * 0.16f, h * 0.45f, 8, {0.2f, 0.2f, 0.22f, 1}, {.position = {len * 0.16f, h * 0.8f - 0.9f, 0}})
-                  .box({0.2f, h * 0.7f, 0.2f}, k_steel, {.position = {-len * 0.1f, h * 1.1f - 0.9f, 0}})
-                  .build("placeholder_hull");
-  Object& model = part(w, root, "Model");
-  draw(model, m);
-  // A bow wave that streams aft as the ship makes way.
-  Object& bow = part(w, root, "BowWave");
-  bow.transform().set_local_position({-len * 0.46f, 0.2f, 0});
-  bow.add<engine::ParticleSystem>(engine::ParticleSystemDesc{
-      .max_particles = 40, .emission_rate = 18, .lifetime_min = 1.2f, .lifetime_max = 1.8f, .speed_min = 0.5f,
-      .speed_max = 1.2f, .min_size = 0.8f, .max_size = 1.4f, .start_color = {0.95f, 0.98f, 1, 0.75f},
-      .start_color_alt = {0.85f, 0.92f, 1, 0.6f}, .shape = engine::ParticleShape::Sphere, .shape_radius = beam * 0.4f,
-      .random_velocity = {0.6f, 0, 0.6f}, .size_start = 0.6f, .size_end = 2.4f, .texture = "battle/puff"});
-}
-
 void water_burst(engine::World& w, Object& root) {
   ensure_art(w);
   white_water(w, root, 1.5f, 40);
@@ -709,12 +682,6 @@ void flak_burst(engine::World& w, Object& root) {
   sparks.add<engine::ParticleSystem>(k);
 }
 
-void muzzle_flash(engine::World&, Object& root) {
-  auto d = burst_desc({1, 0.95f, 0.7f, 1}, {1, 0.6f, 0.2f, 1}, 1.3f, 3, 0.2f);
-  d.max_particles = 12;
-  root.add<engine::ParticleSystem>(d);
-}
-
 void tracer(engine::World& w, Object& root) {
   static MeshPtr m = MeshBuilder().box({0.16f, 0.16f, 1.6f}, {1, 0.85f, 0.45f, 1}).build("tracer");
   Object& model = part(w, root, "Model");
@@ -722,13 +689,5 @@ void tracer(engine::World& w, Object& root) {
   r.material().blend = engine::Blend::Additive;
   r.material().fog = false;
 }
-
-void shell(engine::World& w, Object& root) {
-  static MeshPtr m = MeshBuilder().cylinder(0.25f, 1.0f, 6, {0.7f, 0.6f, 0.3f, 1}).build("shell");
-  Object& model = part(w, root, "Model");
-  draw(model, m);
-}
-
-void add_torpedo_body(engine::World&, Object&) {}
 
 }  // namespace content::look
