@@ -1,7 +1,9 @@
 // Frame time of a rendered scene at 1024 × 768 under Mesa's llvmpipe (SDL's offscreen driver):
 // the whole frame — input, game update, particles, drawing, finishing the picture — with its
 // mean and 99th percentile. "Busy" crowds every lane with a burning ship and keeps explosions
-// going, as the busiest battles do.
+// going, as the busiest battles do. "MayhemBattle" is the real thing: the Mayhem battle with
+// its sky, sea and HUD, played by the autopilot for three minutes of game time at its top level
+// before the frames are timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,11 @@
 #include <vector>
 
 #include "engine/render/particle_system.h"
+#include "game/battle/autopilot.h"
+#include "game/battle/game.h"
+#include "game/battle/gen.h"
+#include "game/battle/score.h"
+#include "game/shell/secured_store.h"
 #include "tests/support/offscreen.h"
 
 namespace {
@@ -32,6 +39,27 @@ void add_explosions(engine::World& w, int n) {
                                                              .size_end = 2,
                                                              .blend = engine::Blend::Additive});
   }
+}
+
+// What the boot scene does for a battle started on its own: the store's key and Gen's frames.
+class BootStandIn final : public engine::Behaviour {
+ public:
+  void update() override { Gen::PerFrame(); }
+};
+
+void report(benchmark::State& state, std::vector<double>& ms, const engine::RenderStats& st) {
+  if (ms.empty()) return;
+  double sum = 0;
+  for (double m : ms) sum += m;
+  std::sort(ms.begin(), ms.end());
+  std::size_t p99 = std::min(ms.size() - 1, static_cast<std::size_t>(static_cast<double>(ms.size()) * 0.99));
+  state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+  state.counters["p99_ms"] = ms[p99];
+  state.counters["max_ms"] = ms.back();
+  state.counters["draws"] = st.draw_calls;
+  state.counters["triangles"] = st.triangles;
+  state.counters["particles"] = st.particles;
+  state.counters["widgets"] = st.widgets;
 }
 
 void run(benchmark::State& state, bool busy) {
@@ -60,18 +88,55 @@ void run(benchmark::State& state, bool busy) {
     o.step();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  if (ms.empty()) return;
-  double sum = 0;
-  for (double m : ms) sum += m;
-  std::sort(ms.begin(), ms.end());
-  std::size_t p99 = std::min(ms.size() - 1, static_cast<std::size_t>(static_cast<double>(ms.size()) * 0.99));
-  state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
-  state.counters["p99_ms"] = ms[p99];
-  state.counters["max_ms"] = ms.back();
-  const engine::RenderStats& st = o.render().stats();
-  state.counters["draws"] = st.draw_calls;
-  state.counters["triangles"] = st.triangles;
-  state.counters["particles"] = st.particles;
+  report(state, ms, o.render().stats());
+}
+
+// Until torpedoes strike (they need the physics), nothing is sunk and the level never rises, so
+// the battle is put at its top level, where the most ships and aircraft come, and the escaped
+// count is kept from ending it.
+void keep_battle_going() {
+  Game::current_level = 14;
+  Game::last_level = 14;
+  if (Score::convoy >= 3) Score::convoy = 0;
+}
+
+void BM_RenderMayhemBattle(benchmark::State& state) {
+  engine::testing::Offscreen o;
+  if (!o.unavailable().empty()) {
+    state.SkipWithError(("no offscreen GL: " + o.unavailable()).c_str());
+    return;
+  }
+  engine::World& w = o.world();
+  o.render().set_finish_frames(true);
+  Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
+  Gen::Startup();
+  engine::Object& boot = w.create_object("BootStandIn");
+  boot.set_survives_load(true);
+  boot.add<BootStandIn>();
+  engine::Object& pilot = w.create_object("Autopilot");
+  pilot.set_survives_load(true);
+  pilot.add<Autopilot>();
+  w.load_scene("gamesceneMayhem");
+  o.step(2);
+  // It leads its shots from where the torpedoes leave: the aiming arrow.
+  if (engine::Object* arrow = w.find("arrow")) pilot.transform().set_position(arrow->transform().position());
+  // Three minutes of play, drawn in frames of 1/20 s to get there sooner.
+  for (int i = 0; i < 3 * 60 * 20; ++i) {
+    keep_battle_going();
+    o.platform().poll(w);
+    w.frame(1.0f / 20.0f);
+  }
+  std::vector<double> ms;
+  ms.reserve(4096);
+  for (auto _ : state) {
+    keep_battle_going();
+    auto t0 = std::chrono::steady_clock::now();
+    o.step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  report(state, ms, o.render().stats());
+  state.counters["ships"] = Game::numshipsinplay + Game::numfriendlyinplay;
+  state.counters["planes"] = Game::numplanesinplay;
 }
 
 void BM_RenderDemoFrame(benchmark::State& state) { run(state, false); }
@@ -79,6 +144,7 @@ void BM_RenderBusyFrame(benchmark::State& state) { run(state, true); }
 
 BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_RenderMayhemBattle)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 }  // namespace
 

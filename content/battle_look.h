@@ -11,15 +11,10 @@ void sea_surface(engine::World& w, engine::Object& sea);
 void player_submarine(engine::World& w, engine::Object& sub);
 void aiming_arrow(engine::World& w, engine::Object& arrow);
 void torpedo(engine::World& w, engine::Object& root);
-void add_torpedo_body(engine::World& w, engine::Object& root);
-// A vessel's stand-in hull: a box of the given size with its waterline at the object's origin.
-void placeholder_hull(engine::World& w, engine::Object& root, glm::vec3 size, glm::vec4 colour);
 
 void water_burst(engine::World& w, engine::Object& root);
 void fireball(engine::World& w, engine::Object& root);
 void flak_burst(engine::World& w, engine::Object& root);
-void muzzle_flash(engine::World& w, engine::Object& root);
 void tracer(engine::World& w, engine::Object& root);
-void shell(engine::World& w, engine::Object& root);
 
 }  // namespace content::look

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 #include <vector>
@@ -664,13 +665,19 @@ void GlRenderer::add_label(RenderSystem& scene, const ui::Label& l, std::uint32_
   it.count = static_cast<GLsizei>(dynamic_.size()) - first;
   it.model = l.transform().world_matrix();
   it.texture = upload(font->atlas());
-  it.color = l.colour();
   it.blend = Blend::Alpha;
   it.lit = false;
   it.fog = false;
   it.double_sided = true;
   it.order = l.depth();
   it.seq = seq;
+  // A soft drop shadow under the letters keeps text readable over a bright sky or sea.
+  Item shadow = it;
+  float off = std::max(1.5f, 0.05f * l.font_size());
+  shadow.model = glm::translate(it.model, glm::vec3(off, -off, 0));
+  shadow.color = {0, 0, 0, 0.45f * l.colour().a};
+  sorted_.push_back(shadow);
+  it.color = l.colour();
   sorted_.push_back(it);
   if (stats_) stats_->glyphs += static_cast<int>(glyphs_.size());
 }

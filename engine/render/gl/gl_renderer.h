@@ -1,7 +1,8 @@
 // The OpenGL ES 3.0 renderer (GLSL ES 3.00). It draws into the platform's window: each camera in
 // rising depth, opaque meshes front to back, then transparent meshes, particles and text back to
-// front; orthographic (UI) cameras paint in sorting order without depth. Lighting is one
-// directional light plus ambient, with linear depth fog.
+// front; orthographic (UI) cameras paint in sorting order without depth. Then the UI system's
+// widgets are painted over it all through their UI cameras. Lighting is one directional light
+// plus ambient, with linear depth fog.
 #pragma once
 
 #include <memory>
