@@ -243,7 +243,7 @@ void torpedo(World& w, Object& root) {
   // run cannot skip a thin hull.
   root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = false, .drag = 0, .angular_drag = 0,
                                           .freeze = engine::Freeze::Rotation, .continuous = true});
-  root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.45f, .height = 6.5f});
+  root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.45f, .height = 6.5f, .direction = engine::Axis::X});
 }
 
 void pool_item(World& w, Object& root, PoolName kind) {

@@ -24,17 +24,25 @@ glm::vec2 Autopilot::to_screen(const glm::vec3& p, bool& visible) const {
 }
 
 bool Autopilot::pick_sea_target(glm::vec2& screen) {
-  std::vector<engine::Object*> ships;
-  world().find_all_with_tag(k_ship_tag, ships);
+  std::vector<engine::Object*> targets;
+  world().find_all_with_tag(k_ship_tag, targets);
+  std::size_t ships = targets.size();
+  world().find_all_with_tag(k_torpedo_tag, targets);
   engine::Object* best = nullptr;
   float best_z = 1e9f;
-  for (engine::Object* o : ships) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    engine::Object* o = targets[i];
     glm::vec3 p = o->transform().position();
+    bool torpedo = i >= ships;
+    // Sinking ships are left alone, and so are torpedoes that climbed out of reach.
+    if (torpedo ? p.y > 1.5f : p.y < -1.0f) continue;
     bool visible;
     glm::vec2 sp = to_screen({p.x, 0, p.z}, visible);
-    if (!visible || sp.y > Gen::controlsplit || p.y < -1.0f) continue;  // off screen or already sinking
-    if (p.z < best_z) {
-      best_z = p.z;
+    if (!visible || sp.y > Gen::controlsplit) continue;
+    // A torpedo on its way in is always the nearest threat; among ships, the nearest lane.
+    float rank = torpedo ? p.z - 1000.0f : p.z;
+    if (rank < best_z) {
+      best_z = rank;
       best = o;
     }
   }
@@ -49,9 +57,14 @@ bool Autopilot::pick_sea_target(glm::vec2& screen) {
   tracked_ = best;
   tracked_pos_ = p;
   tracked_time_ = t;
+  // Lead the target by the time a torpedo needs to get there, twice over so the lead's own
+  // distance counts.
   glm::vec3 from = transform().position();
-  float lead = glm::length(glm::vec3(p.x, 0, p.z) - glm::vec3(from.x, 0, from.z)) / torpedo_speed;
-  glm::vec3 aim = p + glm::vec3(tracked_vel_.x, 0, 0) * lead;
+  glm::vec3 aim = p;
+  for (int pass = 0; pass < 2; ++pass) {
+    float lead = glm::length(glm::vec3(aim.x - from.x, 0, aim.z - from.z)) / torpedo_speed;
+    aim = p + glm::vec3(tracked_vel_.x, 0, tracked_vel_.z) * lead;
+  }
   bool visible;
   screen = to_screen({aim.x, 0, aim.z}, visible);
   screen.y = std::min(screen.y, Gen::controlsplit - 1.0f);

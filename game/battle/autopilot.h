@@ -13,6 +13,8 @@ class Autopilot final : public engine::Behaviour {
   // Objects carrying these tags are what it shoots at (set by the vessel and aircraft templates).
   static constexpr const char* k_ship_tag = "Ship";
   static constexpr const char* k_air_tag = "Airplane";
+  // Enemy torpedoes running at the surface are shot at first: each one costs a point of hull.
+  static constexpr const char* k_torpedo_tag = "EnemyTorpedo";
 
   // Seconds a finger stays down, and the pause before the next one; a little jitter keeps it
   // from firing on a metronome.
