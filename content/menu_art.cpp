@@ -1,5 +1,7 @@
 #include "content/menu_art.h"
 
+#include "content/paint.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -15,65 +17,14 @@ namespace content::menu_art {
 
 namespace {
 
-using glm::vec2;
-using glm::vec3;
-using glm::vec4;
+using namespace content::paint;
+// The painting coverage, not this file's fill() that registers the pictures.
+using content::paint::fill;
 
-constexpr float k_pi = 3.14159265f;
 
-// Signed distances in pixels: negative inside.
-float box(vec2 p, vec2 half, float radius) {
-  vec2 q = glm::abs(p) - half + vec2(radius);
-  return glm::length(glm::max(q, vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float circle(vec2 p, float r) { return glm::length(p) - r; }
-float segment(vec2 p, vec2 a, vec2 b, float r) {
-  vec2 pa = p - a, ba = b - a;
-  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-  return glm::length(pa - ba * h) - r;
-}
-// A five-pointed star, one point straight up; `inner` is the notches' radius over the points'.
-float star(vec2 p, float r, float inner) {
-  // Folded into one tenth of the star by its mirror lines, then measured to one edge.
-  const vec2 k1{0.809016994f, -0.587785252f};
-  const vec2 k2{-k1.x, k1.y};
-  p.x = std::abs(p.x);
-  p -= 2.0f * std::max(glm::dot(k1, p), 0.0f) * k1;
-  p -= 2.0f * std::max(glm::dot(k2, p), 0.0f) * k2;
-  p.x = std::abs(p.x);
-  p.y -= r;
-  vec2 ba = inner * vec2(-k1.y, k1.x) - vec2(0, 1);
-  float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.0f, r);
-  float side = p.y * ba.x - p.x * ba.y;
-  return glm::length(p - ba * h) * (side > 0 ? 1.0f : -1.0f);
-}
-// Coverage of a shape edge, antialiased over about a pixel.
-float fill(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-// Paints `c` over `under` with coverage a.
-vec4 over(vec4 under, vec4 c, float a) {
-  a *= c.a;
-  float out_a = a + under.a * (1 - a);
-  if (out_a <= 0) return vec4(0);
-  vec3 rgb = (vec3(c) * a + vec3(under) * under.a * (1 - a)) / out_a;
-  return {rgb, out_a};
-}
-vec4 rgb(float r, float g, float b) { return {r, g, b, 1}; }
-vec4 mix(vec4 a, vec4 b, float t) { return glm::mix(a, b, std::clamp(t, 0.0f, 1.0f)); }
-float hash(float x, float y) {
-  float h = std::sin(x * 127.1f + y * 311.7f) * 43758.5453f;
-  return h - std::floor(h);
-}
 
-const vec4 k_deep = rgb(0.04f, 0.16f, 0.27f);
-const vec4 k_teal = rgb(0.10f, 0.42f, 0.52f);
-const vec4 k_steel = rgb(0.17f, 0.22f, 0.27f);
-const vec4 k_steel_dark = rgb(0.08f, 0.11f, 0.14f);
-const vec4 k_brass_dark = rgb(0.42f, 0.30f, 0.12f);
-const vec4 k_amber = rgb(1.0f, 0.62f, 0.18f);
-const vec4 k_red = rgb(0.88f, 0.20f, 0.16f);
-const vec4 k_violet = rgb(0.62f, 0.32f, 0.95f);
 
-using Painter = std::function<vec4(vec2 p, vec2 size)>;
+
 
 struct Art {
   engine::RenderSystem* render;

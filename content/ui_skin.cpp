@@ -1,5 +1,7 @@
 #include "content/ui_skin.h"
 
+#include "content/paint.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,76 +20,17 @@ namespace content::ui_skin {
 
 namespace {
 
-using glm::vec2;
-using glm::vec3;
-using glm::vec4;
+using namespace content::paint;
+// The painting coverage, not this file's fill() that registers the pictures.
+using content::paint::fill;
 
-constexpr float k_pi = 3.14159265f;
 
-constexpr vec4 rgb(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
 
-// The front end's palette.
-constexpr vec4 k_abyss = rgb(0.02f, 0.06f, 0.12f);
-constexpr vec4 k_deep = rgb(0.04f, 0.16f, 0.27f);
-constexpr vec4 k_steel = rgb(0.17f, 0.22f, 0.27f);
-constexpr vec4 k_steel_dark = rgb(0.08f, 0.11f, 0.14f);
-constexpr vec4 k_brass = rgb(0.86f, 0.68f, 0.34f);
-constexpr vec4 k_brass_dark = rgb(0.42f, 0.30f, 0.12f);
-constexpr vec4 k_ivory = rgb(0.96f, 0.93f, 0.84f);
-constexpr vec4 k_sonar = rgb(0.42f, 1.0f, 0.70f);
-constexpr vec4 k_amber = rgb(1.0f, 0.62f, 0.18f);
-constexpr vec4 k_crimson = rgb(0.50f, 0.08f, 0.10f);
 
-// --- shapes as signed distances in pixels, negative inside ---------------------------------
 
-float box(vec2 p, vec2 half, float radius) {
-  vec2 q = glm::abs(p) - half + vec2(radius);
-  return glm::length(glm::max(q, vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float circle(vec2 p, float r) { return glm::length(p) - r; }
-float segment(vec2 p, vec2 a, vec2 b, float r) {
-  vec2 pa = p - a, ba = b - a;
-  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-  return glm::length(pa - ba * h) - r;
-}
-// A five-pointed star, one point straight up; `inner` is the notches' radius over the points'.
-float star(vec2 p, float r, float inner) {
-  const vec2 k1{0.809016994f, -0.587785252f};
-  const vec2 k2{-k1.x, k1.y};
-  p.x = std::abs(p.x);
-  p -= 2.0f * std::max(glm::dot(k1, p), 0.0f) * k1;
-  p -= 2.0f * std::max(glm::dot(k2, p), 0.0f) * k2;
-  p.x = std::abs(p.x);
-  p.y -= r;
-  vec2 ba = inner * vec2(-k1.y, k1.x) - vec2(0, 1);
-  float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.0f, r);
-  float side = p.y * ba.x - p.x * ba.y;
-  return glm::length(p - ba * h) * (side > 0 ? 1.0f : -1.0f);
-}
-// An upward chevron, its point at `tip`, arms `w` out and `h` down, `t` thick.
-float chevron(vec2 p, vec2 tip, float w, float h, float t) {
-  return std::min(segment(p, tip + vec2(-w, -h), tip, t), segment(p, tip, tip + vec2(w, -h), t));
-}
 
-// Coverage of an edge, antialiased over about a pixel, or softened over `soft` pixels.
-float fill(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-float soft(float d, float width) { return std::clamp(0.5f - d / width, 0.0f, 1.0f); }
-vec4 mix(vec4 a, vec4 b, float t) { return glm::mix(a, b, std::clamp(t, 0.0f, 1.0f)); }
-// Paints `c` over `under` with coverage a (straight alpha).
-vec4 over(vec4 under, vec4 c, float a) {
-  a *= c.a;
-  float out_a = a + under.a * (1 - a);
-  if (out_a <= 0) return vec4(0);
-  vec3 rgb = (vec3(c) * a + vec3(under) * under.a * (1 - a)) / out_a;
-  return {rgb, out_a};
-}
-vec4 grey(vec4 c, float amount) {
-  float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-  return {glm::mix(vec3(c), vec3(l), amount), c.a};
-}
 
-// Paints in pixels with the origin at the picture's centre and y up.
-using Painter = std::function<vec4(vec2 p, vec2 size)>;
+
 
 // Transparent texels take the colour of an opaque neighbour, so that filtering and mipmaps fade
 // an edge out in its own colour rather than through black.
