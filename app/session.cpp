@@ -48,7 +48,14 @@ void attach_autopilot(engine::World& world) {
 
 void FrameTimer::end() {
   auto d = std::chrono::steady_clock::now() - start_;
-  samples_.push_back(std::chrono::duration<double, std::milli>(d).count());
+  double ms = std::chrono::duration<double, std::milli>(d).count();
+  if (Game::game_running()) {
+    if (!battle_seen_) samples_.clear();  // the frames before the battle began were not one
+    battle_seen_ = true;
+  } else if (battle_seen_) {
+    return;
+  }
+  samples_.push_back(ms);
 }
 
 double FrameTimer::mean_ms() const {
@@ -73,8 +80,8 @@ std::string battle_summary(const engine::World& world, long frames, const FrameT
                 std::max(LevelWatch::highest, Game::current_level), Game::current_level);
   out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
                 Score::convoy, Game::game_running() ? "running" : "over");
-  out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms\n",
-                timer.mean_ms(), timer.percentile_ms(0.99));
+  out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms over {2} frames\n",
+                timer.mean_ms(), timer.percentile_ms(0.99), timer.count());
   return out;
 }
 

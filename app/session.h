@@ -21,6 +21,8 @@ void attach_autopilot(engine::World& world);
 class FrameTimer {
  public:
   void begin() { start_ = std::chrono::steady_clock::now(); }
+  // Keeps the frame's cost only while a battle runs, so the idle frames after a game over do not
+  // water the figures down; a run without a battle keeps them all.
   void end();
   double mean_ms() const;
   double percentile_ms(double p) const;
@@ -28,6 +30,7 @@ class FrameTimer {
 
  private:
   std::chrono::steady_clock::time_point start_;
+  bool battle_seen_ = false;
   std::vector<double> samples_;
 };
 
