@@ -164,6 +164,11 @@ class GlRenderer final : public RenderBackend {
   void collect(RenderSystem& scene, CameraComponent& cam, const math::Camera& lens);
   void add_particles(RenderSystem& scene, const ParticleSystem& ps, const math::Camera& lens);
   void add_text(RenderSystem& scene, const TextMesh& t, const math::Camera& lens);
+  // One quad as two triangles, corners a b c d in order, with their texture corners.
+  void push_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n, glm::vec2 ua, glm::vec2 ub,
+                 glm::vec2 uc, glm::vec2 ud, glm::vec4 colour);
+  // Laid-out glyphs moved by `offset`, facing the viewer, in white (the item's colour tints them).
+  void push_glyphs(const std::vector<GlyphQuad>& glyphs, glm::vec2 offset);
   void draw(const Item& it);
   void upload_dynamic();
   void begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size);
@@ -427,12 +432,7 @@ void GlRenderer::add_particles(RenderSystem& scene, const ParticleSystem& ps, co
     glm::vec4 col = ps.color_of(p[i]);
     glm::vec3 a = c - right * h - up * h, b = c - right * h + up * h, e = c + right * h + up * h,
               f = c + right * h - up * h;
-    dynamic_.push_back({a, to_eye, {0, 0}, col});
-    dynamic_.push_back({b, to_eye, {0, 1}, col});
-    dynamic_.push_back({e, to_eye, {1, 1}, col});
-    dynamic_.push_back({a, to_eye, {0, 0}, col});
-    dynamic_.push_back({e, to_eye, {1, 1}, col});
-    dynamic_.push_back({f, to_eye, {1, 0}, col});
+    push_quad(a, b, e, f, to_eye, {0, 0}, {0, 1}, {1, 1}, {1, 0}, col);
   }
   Item it{ItemKind::Dynamic};
   it.first = first;
@@ -448,23 +448,30 @@ void GlRenderer::add_particles(RenderSystem& scene, const ParticleSystem& ps, co
   sorted_.push_back(it);
 }
 
+void GlRenderer::push_quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n, glm::vec2 ua,
+                           glm::vec2 ub, glm::vec2 uc, glm::vec2 ud, glm::vec4 colour) {
+  dynamic_.push_back({a, n, ua, colour});
+  dynamic_.push_back({b, n, ub, colour});
+  dynamic_.push_back({c, n, uc, colour});
+  dynamic_.push_back({a, n, ua, colour});
+  dynamic_.push_back({c, n, uc, colour});
+  dynamic_.push_back({d, n, ud, colour});
+}
+
+void GlRenderer::push_glyphs(const std::vector<GlyphQuad>& glyphs, glm::vec2 offset) {
+  for (const GlyphQuad& q : glyphs) {
+    glm::vec2 lo = offset + q.lo, hi = offset + q.hi;
+    push_quad({lo.x, lo.y, 0}, {lo.x, hi.y, 0}, {hi.x, hi.y, 0}, {hi.x, lo.y, 0}, {0, 0, -1}, q.uv_lo,
+              {q.uv_lo.x, q.uv_hi.y}, q.uv_hi, {q.uv_hi.x, q.uv_lo.y}, glm::vec4(1));
+  }
+}
+
 void GlRenderer::add_text(RenderSystem& scene, const TextMesh& t, const math::Camera& lens) {
   const Font& font = *scene.font();
   const auto& glyphs = t.glyphs(font);
   if (glyphs.empty()) return;
   auto first = static_cast<GLint>(dynamic_.size());
-  glm::vec3 n{0, 0, -1};
-  glm::vec4 white{1};
-  for (const GlyphQuad& q : glyphs) {
-    glm::vec3 a{q.lo.x, q.lo.y, 0}, b{q.lo.x, q.hi.y, 0}, c{q.hi.x, q.hi.y, 0}, d{q.hi.x, q.lo.y, 0};
-    glm::vec2 ua = q.uv_lo, ub{q.uv_lo.x, q.uv_hi.y}, uc = q.uv_hi, ud{q.uv_hi.x, q.uv_lo.y};
-    dynamic_.push_back({a, n, ua, white});
-    dynamic_.push_back({b, n, ub, white});
-    dynamic_.push_back({c, n, uc, white});
-    dynamic_.push_back({a, n, ua, white});
-    dynamic_.push_back({c, n, uc, white});
-    dynamic_.push_back({d, n, ud, white});
-  }
+  push_glyphs(glyphs, {0, 0});
   Item it{ItemKind::Dynamic};
   it.first = first;
   it.count = static_cast<GLsizei>(dynamic_.size()) - first;
@@ -599,13 +606,7 @@ void GlRenderer::add_rect(const glm::mat4& model, const ui::Rect& r, const glm::
   glm::vec3 n{0, 0, -1};
   glm::vec3 a{r.min.x, r.min.y, 0}, b{r.min.x, r.max.y, 0}, c{r.max.x, r.max.y, 0}, d{r.max.x, r.min.y, 0};
   glm::vec2 ua{uv.x, uv.y}, ub{uv.x, uv.w}, uc{uv.z, uv.w}, ud{uv.z, uv.y};
-  glm::vec4 white{1};
-  dynamic_.push_back({a, n, ua, white});
-  dynamic_.push_back({b, n, ub, white});
-  dynamic_.push_back({c, n, uc, white});
-  dynamic_.push_back({a, n, ua, white});
-  dynamic_.push_back({c, n, uc, white});
-  dynamic_.push_back({d, n, ud, white});
+  push_quad(a, b, c, d, n, ua, ub, uc, ud, glm::vec4(1));
   Item it{ItemKind::Dynamic};
   it.first = first;
   it.count = 6;
@@ -648,18 +649,7 @@ void GlRenderer::add_label(RenderSystem& scene, const ui::Label& l, std::uint32_
   if (glyphs_.empty()) return;
   glm::vec2 at{x, r.centre().y};
   auto first = static_cast<GLint>(dynamic_.size());
-  glm::vec3 n{0, 0, -1};
-  glm::vec4 white{1};
-  for (const GlyphQuad& q : glyphs_) {
-    glm::vec3 a{at + q.lo, 0}, b{at.x + q.lo.x, at.y + q.hi.y, 0}, c{at + q.hi, 0}, d{at.x + q.hi.x, at.y + q.lo.y, 0};
-    glm::vec2 ua = q.uv_lo, ub{q.uv_lo.x, q.uv_hi.y}, uc = q.uv_hi, ud{q.uv_hi.x, q.uv_lo.y};
-    dynamic_.push_back({a, n, ua, white});
-    dynamic_.push_back({b, n, ub, white});
-    dynamic_.push_back({c, n, uc, white});
-    dynamic_.push_back({a, n, ua, white});
-    dynamic_.push_back({c, n, uc, white});
-    dynamic_.push_back({d, n, ud, white});
-  }
+  push_glyphs(glyphs_, at);
   Item it{ItemKind::Dynamic};
   it.first = first;
   it.count = static_cast<GLsizei>(dynamic_.size()) - first;
