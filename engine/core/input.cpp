@@ -49,16 +49,19 @@ void Input::touch_end(int finger, bool canceled) {
   t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
 }
 
-void Input::apply_queued() {
-  for (const Queued& q : queued_) {
-    switch (q.kind) {
-      case Queued::Begin: touch_begin(q.finger, q.pos); break;
-      case Queued::Move: touch_move(q.finger, q.pos); break;
-      case Queued::End: touch_end(q.finger, false); break;
-      case Queued::KeyDown: press(q.key); break;
-      case Queued::KeyUp: release(q.key); break;
-    }
+void Input::apply(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::TouchBegin: touch_begin(e.finger, e.pos); break;
+    case InputEvent::TouchMove: touch_move(e.finger, e.pos); break;
+    case InputEvent::TouchEnd: touch_end(e.finger, false); break;
+    case InputEvent::TouchCancel: touch_end(e.finger, true); break;
+    case InputEvent::KeyDown: press(e.key); break;
+    case InputEvent::KeyUp: release(e.key); break;
   }
+}
+
+void Input::apply_queued() {
+  for (const InputEvent& e : queued_) apply(e);
   queued_.clear();
 }
 

@@ -26,6 +26,14 @@ enum class Key : std::uint8_t {
   Count
 };
 
+// One touch or key event, as a script or the game itself makes them.
+struct InputEvent {
+  enum Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, KeyDown, KeyUp } kind;
+  int finger = 0;
+  glm::vec2 pos{0};
+  Key key = Key::None;
+};
+
 class Input {
  public:
   const std::vector<Touch>& touches() const { return touches_; }
@@ -38,14 +46,16 @@ class Input {
 
   // Touches and keys made by the game itself (the attract-mode autopilot) travel the same road
   // as the player's: queued now, they arrive at the next poll, after the platform's own events.
-  void queue_touch_begin(int finger, glm::vec2 pos) { queued_.push_back({Queued::Begin, finger, pos, Key::None}); }
-  void queue_touch_move(int finger, glm::vec2 pos) { queued_.push_back({Queued::Move, finger, pos, Key::None}); }
-  void queue_touch_end(int finger) { queued_.push_back({Queued::End, finger, {}, Key::None}); }
-  void queue_key(Key k, bool down) { queued_.push_back({down ? Queued::KeyDown : Queued::KeyUp, 0, {}, k}); }
+  void queue(const InputEvent& e) { queued_.push_back(e); }
+  void queue_touch_begin(int finger, glm::vec2 pos) { queue({InputEvent::TouchBegin, finger, pos}); }
+  void queue_touch_move(int finger, glm::vec2 pos) { queue({InputEvent::TouchMove, finger, pos}); }
+  void queue_touch_end(int finger) { queue({InputEvent::TouchEnd, finger}); }
+  void queue_key(Key k, bool down) { queue({down ? InputEvent::KeyDown : InputEvent::KeyUp, 0, {}, k}); }
 
   // For the platform layer.
   void begin_frame();  // clears went-down / went-up and drops ended touches of last frame
   void apply_queued();  // after the platform's own events of the frame
+  void apply(const InputEvent& e);
   // One touch event of the frame (the SDL and headless platforms share these).
   void touch_begin(int finger, glm::vec2 pos);
   void touch_move(int finger, glm::vec2 pos);
@@ -59,13 +69,7 @@ class Input {
  private:
   static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
   Touch* find_live(int finger);
-  struct Queued {
-    enum Kind { Begin, Move, End, KeyDown, KeyUp } kind;
-    int finger;
-    glm::vec2 pos;
-    Key key;
-  };
-  std::vector<Queued> queued_;
+  std::vector<InputEvent> queued_;
   std::vector<Touch> touches_;
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};

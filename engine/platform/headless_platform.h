@@ -30,20 +30,9 @@ class HeadlessPlatform final : public Platform {
   void quit() { quit_ = true; }
 
  private:
-  struct Event {
-    enum Kind { Begin, Move, End, Cancel, KeyDown, KeyUp } kind;
-    int finger;
-    glm::vec2 pos;
-    Key key;
-  };
   float frame_;
-  std::vector<Event> queue_;
+  std::vector<InputEvent> queue_;
   bool quit_ = false;
 };
-
-// One touch event applied to the frame's touch list; the SDL platform shares these.
-inline void apply_touch_begin(Input& in, int finger, glm::vec2 pos) { in.touch_begin(finger, pos); }
-inline void apply_touch_move(Input& in, int finger, glm::vec2 pos) { in.touch_move(finger, pos); }
-inline void apply_touch_end(Input& in, int finger, bool canceled) { in.touch_end(finger, canceled); }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "game/battle/autopilot.h"
 
 #include <cmath>
-#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/camera_component.h"
@@ -24,7 +23,8 @@ glm::vec2 Autopilot::to_screen(const glm::vec3& p, bool& visible) const {
 }
 
 bool Autopilot::pick_sea_target(glm::vec2& screen) {
-  std::vector<engine::Object*> targets;
+  std::vector<engine::Object*>& targets = targets_;
+  targets.clear();
   world().find_all_with_tag(k_ship_tag, targets);
   std::size_t ships = targets.size();
   world().find_all_with_tag(k_torpedo_tag, targets);
@@ -72,7 +72,8 @@ bool Autopilot::pick_sea_target(glm::vec2& screen) {
 }
 
 bool Autopilot::pick_air_target(glm::vec2& screen) {
-  std::vector<engine::Object*> planes;
+  std::vector<engine::Object*>& planes = targets_;
+  planes.clear();
   world().find_all_with_tag(k_air_tag, planes);
   for (engine::Object* o : planes) {
     bool visible;

@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 
@@ -30,6 +31,8 @@ class Autopilot final : public engine::Behaviour {
   bool pick_air_target(glm::vec2& screen);
   glm::vec2 to_screen(const glm::vec3& world_point, bool& visible) const;
 
+  // Reused every frame, so the autopilot allocates nothing once it has seen a busy sea.
+  std::vector<engine::Object*> targets_;
   int finger_ = 0;
   bool down_ = false;
   float next_change_ = 0;

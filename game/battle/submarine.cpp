@@ -132,12 +132,9 @@ void Torpedo::torpedo_move() {
 void Torpedo::on_contact(const engine::Contact&) {
   // One explosion and one freed slot per torpedo, even when it touches two hulls in one step.
   if (state == torpedostate::IDLE) return;
-  state = torpedostate::IDLE;
   glm::vec3 at = transform().position();
   glm::quat facing = transform().rotation();
   object().set_active(false);
   PoolManager::Activate(PoolName::ShipExplosion, at, facing, 5.0f, "Explode", 0);
-  Sub::removetorpedo();
-  if (root) destroy(root);
-  else destroy(object());
+  leave_play();
 }

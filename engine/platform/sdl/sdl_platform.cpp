@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "engine/core/world.h"
-#include "engine/platform/headless_platform.h"
 
 namespace engine {
 
@@ -274,7 +273,7 @@ bool SdlPlatform::poll(World& world) {
   in.begin_frame();
   // Lifts that came in the same frame as their touch began wait for this frame, so that the
   // game sees the Began phase of even the quickest tap.
-  for (auto& [finger, id] : deferred_up_) apply_touch_end(in, id, false);
+  for (auto& [finger, id] : deferred_up_) in.touch_end(id, false);
   deferred_up_.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(&e, world);
@@ -295,30 +294,30 @@ void SdlPlatform::handle(const void* ev, World& world) {
         deferred_up_.emplace_back(finger, id);
         return;
       }
-    apply_touch_end(in, id, false);
+    in.touch_end(id, false);
   };
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
       break;
     case SDL_FINGERDOWN:
-      apply_touch_begin(in, finger_slot(e.tfinger.fingerId), finger_to_pixels(e.tfinger.x, e.tfinger.y));
+      in.touch_begin(finger_slot(e.tfinger.fingerId), finger_to_pixels(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
       if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end())
-        apply_touch_move(in, it->second, finger_to_pixels(e.tfinger.x, e.tfinger.y));
+        in.touch_move(it->second, finger_to_pixels(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
       touch_up(e.tfinger.fingerId);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      apply_touch_begin(in, finger_slot(k_mouse_finger), window_to_pixels(e.button.x, e.button.y));
+      in.touch_begin(finger_slot(k_mouse_finger), window_to_pixels(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       if (auto it = fingers_.find(k_mouse_finger); it != fingers_.end())
-        apply_touch_move(in, it->second, window_to_pixels(e.motion.x, e.motion.y));
+        in.touch_move(it->second, window_to_pixels(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -365,7 +364,7 @@ void SdlPlatform::handle(const void* ev, World& world) {
           // good: their ends may never arrive.
           holders_.fill(0);
           in.release_all();
-          for (const auto& [finger, id] : fingers_) apply_touch_end(in, id, true);
+          for (const auto& [finger, id] : fingers_) in.touch_end(id, true);
           fingers_.clear();
           notify_focus(world, false);
           break;
