@@ -22,24 +22,18 @@ class Clock {
   float unscaled_delta_time() const { return unscaled_delta_; }
   float fixed_delta_time() const { return k_fixed_step; }
   std::uint64_t frame_count() const { return frame_; }
-  bool in_fixed_step() const { return in_fixed_; }
 
   // Called by the world at the top of a frame. Returns the number of fixed steps due.
   int begin_frame(float real_dt);
-  void begin_fixed_step() { in_fixed_ = true; }
-  void end_fixed_step() { in_fixed_ = false; fixed_time_ += k_fixed_step; }
-  double fixed_time() const { return fixed_time_; }
 
  private:
   float time_scale_ = 1.0f;
   double time_ = 0;
-  double fixed_time_ = 0;
   double accumulator_ = 0;
   double real_time_ = 0;
   float delta_ = 0;
   float unscaled_delta_ = 0;
   std::uint64_t frame_ = 0;
-  bool in_fixed_ = false;
 };
 
 }  // namespace engine

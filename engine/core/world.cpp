@@ -208,7 +208,6 @@ void World::run_starts() {
 }
 
 void World::run_fixed_step() {
-  clock_.begin_fixed_step();
   std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
@@ -216,7 +215,6 @@ void World::run_fixed_step() {
       b->fixed_update();
   }
   for (auto& s : systems_) s->fixed_step(Clock::k_fixed_step);
-  clock_.end_fixed_step();
 }
 
 void World::run_updates() {

@@ -100,13 +100,6 @@ class World {
   Object* find(std::string_view name) const;
   Object* find_with_tag(std::string_view tag) const;
   void find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const;
-  template <class T>
-  T* find_behaviour() const {
-    for (Behaviour* b : behaviours_)
-      if (b != nullptr && !b->removed() && b->object().active_in_hierarchy())
-        if (auto* t = dynamic_cast<T*>(b)) return t;
-    return nullptr;
-  }
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   std::size_t object_count() const { return objects_.size(); }
 
