@@ -20,6 +20,7 @@
 #include "engine/ui/ui.h"
 #include "game/battle/autopilot.h"
 #include "game/battle/game.h"
+#include "game/battle/layers.h"
 #include "game/battle/level_banner.h"
 #include "game/battle/pause.h"
 #include "game/battle/pool_effect.h"
@@ -36,11 +37,6 @@ using engine::World;
 namespace ui = engine::ui;
 namespace look = content::look;
 
-// Physics layers the battle's contacts are told apart by.
-constexpr int k_layer_sea = 4;
-constexpr int k_layer_mine = 8;
-constexpr int k_layer_torpedo = 10;
-constexpr int k_layer_gunshot = 13;
 
 // Pool sizes: enough for the busiest Mayhem level, so a take-over of a live effect is rare.
 constexpr std::array<int, PoolManager::kPools> k_pool_sizes{/*ChargeExplosion*/ 10, /*Flak*/ 12,

@@ -30,7 +30,7 @@ Object& marker(World& w, Object& parent, const char* name, glm::vec3 local) {
 void vessel(World& w, Object& root, ShipTypes type) {
   const fleet::VesselRow& row = fleet::row_of(type);
   root.set_tag(Autopilot::k_ship_tag);
-  root.set_layer(content::fleet_weapons::k_layer_ship);
+  root.set_layer(k_layer_ship);
   Vessel& v = fleet::add_vessel(root, type);
   root.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = 0.9f});
   v.Sfx_Sinking = sfx::ship_sinking();

@@ -83,7 +83,6 @@ Registration reg([](engine::Catalogue& c) {
 void set_collisions(World& w) {
   auto* physics = w.system<engine::PhysicsWorld>();
   if (physics == nullptr) return;
-  constexpr int k_layer_sea = 4;
   for (int other : {k_layer_sea, k_layer_enemy_weapon}) physics->set_layer_collision(k_layer_enemy_weapon, other, false);
   physics->set_layer_collision(k_layer_ship, k_layer_sea, false);
   physics->set_layer_collision(k_layer_ship, k_layer_ship, false);

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "engine/core/world.h"
+#include "game/battle/layers.h"
 
 namespace content::fleet_weapons {
-
-// Physics layers of the fleet: the vessels, and everything they fire at the player.
-inline constexpr int k_layer_ship = 9;
-inline constexpr int k_layer_enemy_weapon = 12;
 
 // Which of the fleet's layers touch: the projectiles pass through the sea (they watch their own
 // height) and each other, but a ship in a nearer lane can catch one; the vessels pass through the

@@ -7,10 +7,6 @@
 #include "game/battle/score.h"
 #include "game/fleet/vessel.h"
 
-namespace {
-constexpr int k_layer_gunshot = 13;
-}
-
 void EnemyTorpedo::start() {
   // Nose first at where the camera stands: it faces the camera and turns its back to it.
   const engine::CameraComponent* cam = engine::main_camera(world());
@@ -54,7 +50,7 @@ void EnemyTorpedo::update() {
 }
 
 void EnemyTorpedo::on_contact(const engine::Contact& c) {
-  if (spent_ || (c.other_layer != k_layer_gunshot && c.other_layer != fleet::k_layer_torpedo)) return;
+  if (spent_ || (c.other_layer != k_layer_gunshot && c.other_layer != k_layer_torpedo)) return;
   state = torpedostate::IDLE;
   Score::Addscore(500);
   explode(false);

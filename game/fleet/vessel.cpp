@@ -223,7 +223,7 @@ void Vessel::horn_step() {
 void Vessel::on_contact(const engine::Contact& c) {
   if (gone_) return;
   const fleet::VesselRow& r = row();
-  if (c.other_layer == fleet::k_layer_mine) {
+  if (c.other_layer == k_layer_mine) {
     glm::vec3 at = c.point_count > 0 ? c.points[0].point : transform().position();
     // The cargo ship counts the hit first, so one sunk by a mine keeps smoking.
     if (r.mine_effects_after_hit) {
@@ -233,7 +233,7 @@ void Vessel::on_contact(const engine::Contact& c) {
       start_effects();
       hitmine(at);
     }
-  } else if (c.other_layer == fleet::k_layer_torpedo) {
+  } else if (c.other_layer == k_layer_torpedo) {
     start_effects();
     Score::Addscore(r.ship_hitscore);
     hits_recieved += 1;

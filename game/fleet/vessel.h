@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/behaviour.h"
 #include "game/battle/game.h"
+#include "game/battle/layers.h"
 #include "game/battle/tables.h"
 
 namespace fleet {
@@ -119,10 +120,6 @@ constexpr const VesselRow& row_of(ShipTypes t) { return rows::vessels[static_cas
 
 // Enemy weapons head for the player's submarine here.
 inline constexpr glm::vec3 k_player_target{0, 6, 20};
-
-// Physics layers the vessels tell contacts apart by.
-inline constexpr int k_layer_mine = 8;
-inline constexpr int k_layer_torpedo = 10;
 
 }  // namespace fleet
 

@@ -56,8 +56,8 @@ struct Fleet : battle_test::Battle {
     c.other_layer = layer;
     v.on_contact(c);
   }
-  static void torpedo(Vessel& v) { hit(v, fleet::k_layer_torpedo); }
-  static void mine(Vessel& v) { hit(v, fleet::k_layer_mine); }
+  static void torpedo(Vessel& v) { hit(v, k_layer_torpedo); }
+  static void mine(Vessel& v) { hit(v, k_layer_mine); }
 
   // Objects created from a template this frame (their behaviours start next frame).
   template <class B>
