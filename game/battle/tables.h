@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "game/battle/names.h"
+
 // The battle's ship kinds; index of the ship catalogue.
 enum class ShipTypes : int {
   PTBOAT = 0,
@@ -64,19 +66,20 @@ class Control {
 namespace battle_tables {
 
 using P = ShipTypes;
+namespace names = battle::names;
 constexpr TABLEDEC_TAB SENTINEL{P::PTBOAT, 1000};
 
 // Ship catalogue, indexed by ShipTypes.
 inline constexpr std::array<ships_struct, 9> Ships{{
-    {P::PTBOAT, 16, 2, "ship_ptboat"},
-    {P::FRIGATE, 32, 3, "ship_frigate"},
-    {P::DESTROYER, 24, 0, "ship_destroyer"},
-    {P::PTBOAT2, 16, 3, "ship_ptboat2"},
-    {P::DESTROYER2, 47, 0, "ship_destroyer2"},
-    {P::CARGO, 29, 0, "ship_cargo"},
-    {P::DESTROYER3, 47, 0, "ship_destroyer3"},
-    {P::PTBOAT3, 16, 3, "ship_ptboat3"},
-    {P::SUBU212, 16, 0, "ship_SubU212"},
+    {P::PTBOAT, 16, 2, names::ship_ptboat},
+    {P::FRIGATE, 32, 3, names::ship_frigate},
+    {P::DESTROYER, 24, 0, names::ship_destroyer},
+    {P::PTBOAT2, 16, 3, names::ship_ptboat2},
+    {P::DESTROYER2, 47, 0, names::ship_destroyer2},
+    {P::CARGO, 29, 0, names::ship_cargo},
+    {P::DESTROYER3, 47, 0, names::ship_destroyer3},
+    {P::PTBOAT3, 16, 3, names::ship_ptboat3},
+    {P::SUBU212, 16, 0, names::ship_SubU212},
 }};
 
 // Ship-type tables. Each ends in the sentinel row but the two one-row tables; the rows before the
