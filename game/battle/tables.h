@@ -167,11 +167,18 @@ constexpr int level_for_kills(int kills) {
   return level;
 }
 
-// A walk that could leave its table would be a data fault; check every table when compiling.
+// A walk that could leave its table, or whose rows do not come up as often as their percents say,
+// would be a data fault; every table is checked when compiling. The rows before the sentinel (all
+// rows of a one-row table) add up to exactly 1000.
 constexpr bool table_closes(std::span<const TABLEDEC_TAB> t) {
+  bool sentinel = t.size() > 1 && t.back().retval == SENTINEL.retval && t.back().percent == SENTINEL.percent;
+  std::span<const TABLEDEC_TAB> rows = sentinel ? t.first(t.size() - 1) : t;
   int sum = 0;
-  for (const auto& r : t) sum += r.percent;
-  return sum > 999;
+  for (const auto& r : rows) {
+    if (r.percent < 0) return false;
+    sum += r.percent;
+  }
+  return sum == 1000;
 }
 constexpr bool all_tables_close() {
   for (const auto& l : levels)
@@ -180,6 +187,6 @@ constexpr bool all_tables_close() {
     if (!table_closes(l.Whatshiptab)) return false;
   return true;
 }
-static_assert(all_tables_close(), "a ship-type table's percents must add up to more than 999");
+static_assert(all_tables_close(), "a ship-type table's rows before its sentinel must add up to 1000");
 
 }  // namespace battle_tables
