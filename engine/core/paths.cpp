@@ -15,6 +15,12 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+FileSavedHook g_file_saved = nullptr;
+}  // namespace
+
+void set_file_saved_hook(FileSavedHook hook) { g_file_saved = hook; }
+
 fs::path default_data_dir(const std::string& org, const std::string& app) {
   fs::path base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -70,6 +76,7 @@ bool write_file_atomic(const fs::path& path, const std::string& bytes, std::stri
     ::unlink(tmp.c_str());
     return fail("cannot replace " + path.string());
   }
+  if (g_file_saved != nullptr) g_file_saved(path);
   return true;
 }
 

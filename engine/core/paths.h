@@ -21,4 +21,10 @@ std::string device_identifier(const std::filesystem::path& data_dir);
 bool write_file_atomic(const std::filesystem::path& path, const std::string& bytes, std::string* error = nullptr);
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
+// Called with the path after each file write_file_atomic has put in place, never after a failed
+// write. A platform whose files live elsewhere (a browser keeps them in IndexedDB) copies them
+// there from it. Pass nullptr to remove it.
+using FileSavedHook = void (*)(const std::filesystem::path& path);
+void set_file_saved_hook(FileSavedHook hook);
+
 }  // namespace engine
