@@ -1,0 +1,197 @@
+// PostgreSQL through libpq, for more than one service instance on one database. The schema is made
+// on start; commits hold a connection from a small pool; every commit notifies the channel
+// "brinewake_scores" with the groups it changed, so the other instances refresh their tables.
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+#include "server/store/store.h"
+
+namespace scores {
+
+namespace {
+
+constexpr int k_pool_size = 4;
+constexpr const char* k_channel = "brinewake_scores";
+
+struct Result {
+  PGresult* r;
+  explicit Result(PGresult* res) : r(res) {}
+  ~Result() { PQclear(r); }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+  ExecStatusType status() const { return PQresultStatus(r); }
+};
+
+bool ok(PGconn* c, PGresult* raw, std::string& error) {
+  Result r(raw);
+  if (r.status() == PGRES_COMMAND_OK || r.status() == PGRES_TUPLES_OK) return true;
+  error = PQerrorMessage(c);
+  while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+  return false;
+}
+
+PGconn* connect(const std::string& conninfo, std::string& error) {
+  PGconn* c = PQconnectdb(conninfo.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    error = PQerrorMessage(c);
+    while (!error.empty() && error.back() == '\n') error.pop_back();
+    PQfinish(c);
+    return nullptr;
+  }
+  return c;
+}
+
+class PostgresStore final : public Store {
+ public:
+  explicit PostgresStore(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+  ~PostgresStore() override {
+    for (PGconn* c : idle_) PQfinish(c);
+  }
+
+  bool open(std::string& error) {
+    for (int i = 0; i < k_pool_size; ++i) {
+      PGconn* c = connect(conninfo_, error);
+      if (c == nullptr) return false;
+      idle_.push_back(c);
+    }
+    PGconn* c = idle_.front();
+    // Several instances may start at once: one makes the schema while the others wait.
+    const char* schema =
+        "SELECT pg_advisory_lock(7150413);"
+        "CREATE TABLE IF NOT EXISTS scores ("
+        "  id BIGSERIAL PRIMARY KEY,"
+        "  grp INTEGER NOT NULL,"
+        "  name TEXT NOT NULL,"
+        "  score INTEGER NOT NULL,"
+        "  rank INTEGER NOT NULL,"
+        "  posted_at TIMESTAMPTZ NOT NULL DEFAULT now());"
+        "CREATE INDEX IF NOT EXISTS scores_by_group ON scores (grp, score DESC, id);"
+        "SELECT pg_advisory_unlock(7150413);";
+    if (!ok(c, PQexec(c, schema), error)) return false;
+    for (PGconn* p : idle_) {
+      if (!ok(p, PQprepare(p, "insert", "INSERT INTO scores (grp, name, score, rank) VALUES ($1::int, $2::text, $3::int, $4::int)", 4, nullptr), error))
+        return false;
+      if (!ok(p, PQprepare(p, "top", "SELECT name, score, rank FROM scores WHERE grp = $1::int ORDER BY score DESC, id ASC LIMIT $2::int", 2, nullptr), error))
+        return false;
+    }
+    return true;
+  }
+
+  std::string name() const override { return "postgresql"; }
+
+  bool commit(const std::vector<Post>& posts, std::string& error) override {
+    Lease c(*this);
+    if (!ok(c.get(), PQexec(c.get(), "BEGIN"), error)) return false;
+    std::set<int> groups;
+    for (const Post& p : posts) {
+      std::string grp = std::to_string(p.grp), score = std::to_string(p.score), rank = std::to_string(p.rank);
+      const char* values[4] = {grp.c_str(), p.name.c_str(), score.c_str(), rank.c_str()};
+      if (!ok(c.get(), PQexecPrepared(c.get(), "insert", 4, values, nullptr, nullptr, 0), error)) {
+        std::string ignored;
+        ok(c.get(), PQexec(c.get(), "ROLLBACK"), ignored);
+        return false;
+      }
+      groups.insert(p.grp);
+    }
+    for (int g : groups) {
+      std::string grp = std::to_string(g);
+      const char* values[2] = {k_channel, grp.c_str()};
+      if (!ok(c.get(), PQexecParams(c.get(), "SELECT pg_notify($1, $2)", 2, nullptr, values, nullptr, nullptr, 0), error)) {
+        std::string ignored;
+        ok(c.get(), PQexec(c.get(), "ROLLBACK"), ignored);
+        return false;
+      }
+    }
+    // synchronous_commit is on (the server's default): COMMIT returns once the WAL is flushed.
+    if (!ok(c.get(), PQexec(c.get(), "COMMIT"), error)) return false;
+    return true;
+  }
+
+  bool top(int grp, int limit, std::vector<Entry>& out, std::string& error) override {
+    Lease c(*this);
+    std::string g = std::to_string(grp), l = std::to_string(limit);
+    const char* values[2] = {g.c_str(), l.c_str()};
+    Result r(PQexecPrepared(c.get(), "top", 2, values, nullptr, nullptr, 0));
+    if (r.status() != PGRES_TUPLES_OK) {
+      error = PQerrorMessage(c.get());
+      return false;
+    }
+    out.clear();
+    for (int i = 0; i < PQntuples(r.r); ++i)
+      out.push_back({PQgetvalue(r.r, i, 0), std::atoi(PQgetvalue(r.r, i, 1)), std::atoi(PQgetvalue(r.r, i, 2))});
+    return true;
+  }
+
+  void watch(const std::function<void(int)>& changed, const std::atomic<bool>& stop) override {
+    std::string error;
+    PGconn* c = nullptr;
+    while (!stop) {
+      if (c == nullptr || PQstatus(c) != CONNECTION_OK) {
+        if (c != nullptr) PQfinish(c);
+        c = connect(conninfo_, error);
+        if (c == nullptr || !ok(c, PQexec(c, "LISTEN brinewake_scores"), error)) {
+          pollfd none{};
+          ::poll(&none, 0, 500);
+          continue;
+        }
+      }
+      pollfd p{PQsocket(c), POLLIN, 0};
+      ::poll(&p, 1, 200);
+      PQconsumeInput(c);
+      while (PGnotify* n = PQnotifies(c)) {
+        changed(std::atoi(n->extra));
+        PQfreemem(n);
+      }
+    }
+    if (c != nullptr) PQfinish(c);
+  }
+
+ private:
+  // A connection borrowed from the pool; a broken one is replaced on return.
+  class Lease {
+   public:
+    explicit Lease(PostgresStore& s) : s_(s) {
+      std::unique_lock lock(s_.m_);
+      s_.cv_.wait(lock, [&] { return !s_.idle_.empty(); });
+      c_ = s_.idle_.back();
+      s_.idle_.pop_back();
+    }
+    ~Lease() {
+      if (PQstatus(c_) != CONNECTION_OK) {
+        PQreset(c_);
+        std::string ignored;
+        ok(c_, PQprepare(c_, "insert", "INSERT INTO scores (grp, name, score, rank) VALUES ($1::int, $2::text, $3::int, $4::int)", 4, nullptr), ignored);
+        ok(c_, PQprepare(c_, "top", "SELECT name, score, rank FROM scores WHERE grp = $1::int ORDER BY score DESC, id ASC LIMIT $2::int", 2, nullptr), ignored);
+      }
+      std::lock_guard lock(s_.m_);
+      s_.idle_.push_back(c_);
+      s_.cv_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    PGconn* get() const { return c_; }
+
+   private:
+    PostgresStore& s_;
+    PGconn* c_;
+  };
+
+  std::string conninfo_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<PGconn*> idle_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> open_postgres_store(const std::string& conninfo, std::string& error) {
+  auto store = std::make_unique<PostgresStore>(conninfo);
+  if (!store->open(error)) return nullptr;
+  return store;
+}
+
+}  // namespace scores
