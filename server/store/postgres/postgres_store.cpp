@@ -61,6 +61,7 @@ class PostgresStore final : public Store {
     PGconn* c = idle_.front();
     // Several instances may start at once: one makes the schema while the others wait.
     const char* schema =
+        "SET client_min_messages TO warning;"
         "SELECT pg_advisory_lock(7150413);"
         "CREATE TABLE IF NOT EXISTS scores ("
         "  id BIGSERIAL PRIMARY KEY,"
@@ -134,10 +135,15 @@ class PostgresStore final : public Store {
         if (c != nullptr) PQfinish(c);
         c = connect(conninfo_, error);
         if (c == nullptr || !ok(c, PQexec(c, "LISTEN brinewake_scores"), error)) {
+          if (c != nullptr) PQfinish(c);
+          c = nullptr;
           pollfd none{};
           ::poll(&none, 0, 500);
           continue;
         }
+        // Whatever was committed while nobody listened (at start, or while the connection was
+        // down) is read once now.
+        for (int g = 0; g < k_groups && !stop; ++g) changed(g);
       }
       pollfd p{PQsocket(c), POLLIN, 0};
       ::poll(&p, 1, 200);
