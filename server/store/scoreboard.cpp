@@ -22,7 +22,8 @@ bool Scoreboard::start(std::string& error) {
     running_ = true;
     closing_ = false;
   }
-  committer_ = std::thread([this] { run(); });
+  int n = desc_.committers > 0 ? desc_.committers : store_->parallel_commits();
+  for (int i = 0; i < std::max(1, n); ++i) committers_.emplace_back([this] { run(); });
   watcher_ = std::thread([this] { store_->watch([this](int g) { refresh(g); }, stop_watch_); });
   return true;
 }
@@ -34,7 +35,9 @@ void Scoreboard::stop() {
     closing_ = true;
   }
   queue_cv_.notify_all();
-  if (committer_.joinable()) committer_.join();
+  for (auto& t : committers_)
+    if (t.joinable()) t.join();
+  committers_.clear();
   stop_watch_ = true;
   if (watcher_.joinable()) watcher_.join();
   std::lock_guard lock(queue_m_);

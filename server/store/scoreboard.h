@@ -21,6 +21,7 @@ namespace scores {
 
 struct ScoreboardDesc {
   std::size_t max_batch = 2000;
+  int committers = 0;  // 0: as many as the store can run at once
   // Told the time each commit took and how many posts it carried.
   std::function<void(double seconds, std::size_t posts, bool ok)> on_commit;
 };
@@ -77,7 +78,7 @@ class Scoreboard {
   std::vector<Waiter*> queue_;
   bool closing_ = false;
   bool running_ = false;
-  std::thread committer_;
+  std::vector<std::thread> committers_;
   std::thread watcher_;
   std::atomic<bool> stop_watch_{false};
 };

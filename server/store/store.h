@@ -30,6 +30,9 @@ class Store {
  public:
   virtual ~Store() = default;
   virtual std::string name() const = 0;
+  // How many commits may run at once: one for a single-writer file, more where the database
+  // flushes concurrent commits together.
+  virtual int parallel_commits() const { return 1; }
   // Writes every post in one transaction; true once the commit is durable. On false nothing of
   // the batch was stored and `error` says why.
   virtual bool commit(const std::vector<Post>& posts, std::string& error) = 0;

@@ -183,10 +183,10 @@ TEST_P(ServiceTest, RefusedPostsGetAReasonNeverDoneAndAreCounted) {
   EXPECT_EQ(s->table(7), "Empty");
 
   // What looks like SQL is a name like any other.
-  for (std::string name : {"x');DROP--", "' OR 1=1", "\"; --"}) {
+  for (std::string name : {"x');DROP--", "' OR 1=1", "\"; --", "{a\\b}"}) {
     EXPECT_EQ(s->post(name, 77, 1, 5)->body, "done") << name;
   }
-  EXPECT_EQ(s->table(5), "x');DROP--\t77\t1\n' OR 1=1\t77\t1\n\"; --\t77\t1\n");
+  EXPECT_EQ(s->table(5), "x');DROP--\t77\t1\n' OR 1=1\t77\t1\n\"; --\t77\t1\n{a\\b}\t77\t1\n");
   auto page = s->client().Get("/group/5");
   EXPECT_NE(page->body.find("x&#39;);DROP--"), std::string::npos);
   EXPECT_EQ(page->body.find("' OR 1=1"), std::string::npos);
@@ -195,7 +195,7 @@ TEST_P(ServiceTest, RefusedPostsGetAReasonNeverDoneAndAreCounted) {
   EXPECT_NE(metrics.find("brinewake_scores_posts_refused_total{reason=\"bad_hash\"} 1"), std::string::npos) << metrics;
   EXPECT_NE(metrics.find("brinewake_scores_posts_refused_total{reason=\"bad_name\"} 1"), std::string::npos);
   EXPECT_NE(metrics.find("brinewake_scores_posts_refused_total{reason=\"too_large\"} 1"), std::string::npos);
-  EXPECT_NE(metrics.find("brinewake_scores_posts_accepted_total 3"), std::string::npos);
+  EXPECT_NE(metrics.find("brinewake_scores_posts_accepted_total 4"), std::string::npos);
   EXPECT_NE(metrics.find("brinewake_scores_commit_seconds_count"), std::string::npos);
   EXPECT_EQ(s->client().Get("/healthz")->status, 200);
 }

@@ -6,7 +6,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <set>
 
 #include "server/store/store.h"
 
@@ -15,7 +14,11 @@ namespace scores {
 namespace {
 
 constexpr int k_pool_size = 4;
-constexpr const char* k_channel = "brinewake_scores";
+constexpr const char* k_insert =
+    "WITH added AS ("
+    "  INSERT INTO scores (grp, name, score, rank)"
+    "  SELECT * FROM unnest($1::int[], $2::text[], $3::int[], $4::int[]) RETURNING grp)"
+    "SELECT pg_notify('brinewake_scores', g::text) FROM (SELECT DISTINCT grp AS g FROM added) AS changed";
 
 struct Result {
   PGresult* r;
@@ -74,7 +77,7 @@ class PostgresStore final : public Store {
         "SELECT pg_advisory_unlock(7150413);";
     if (!ok(c, PQexec(c, schema), error)) return false;
     for (PGconn* p : idle_) {
-      if (!ok(p, PQprepare(p, "insert", "INSERT INTO scores (grp, name, score, rank) VALUES ($1::int, $2::text, $3::int, $4::int)", 4, nullptr), error))
+      if (!ok(p, PQprepare(p, "insert", k_insert, 4, nullptr), error))
         return false;
       if (!ok(p, PQprepare(p, "top", "SELECT name, score, rank FROM scores WHERE grp = $1::int ORDER BY score DESC, id ASC LIMIT $2::int", 2, nullptr), error))
         return false;
@@ -83,33 +86,31 @@ class PostgresStore final : public Store {
   }
 
   std::string name() const override { return "postgresql"; }
+  // Leaves one pooled connection for table refreshes.
+  int parallel_commits() const override { return 1; }
 
+  // One statement, so one round trip and one transaction: the posts go in as four arrays (still
+  // bound parameters, never SQL text), and each changed group is notified.
   bool commit(const std::vector<Post>& posts, std::string& error) override {
+    std::string grps = "{", names = "{", scores = "{", ranks = "{";
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+      const Post& p = posts[i];
+      const char* sep = i == 0 ? "" : ",";
+      grps += sep + std::to_string(p.grp);
+      scores += sep + std::to_string(p.score);
+      ranks += sep + std::to_string(p.rank);
+      names += sep;
+      names += '"';
+      for (char ch : p.name) {
+        if (ch == '"' || ch == '\\') names += '\\';
+        names += ch;
+      }
+      names += '"';
+    }
+    grps += '}', names += '}', scores += '}', ranks += '}';
+    const char* values[4] = {grps.c_str(), names.c_str(), scores.c_str(), ranks.c_str()};
     Lease c(*this);
-    if (!ok(c.get(), PQexec(c.get(), "BEGIN"), error)) return false;
-    std::set<int> groups;
-    for (const Post& p : posts) {
-      std::string grp = std::to_string(p.grp), score = std::to_string(p.score), rank = std::to_string(p.rank);
-      const char* values[4] = {grp.c_str(), p.name.c_str(), score.c_str(), rank.c_str()};
-      if (!ok(c.get(), PQexecPrepared(c.get(), "insert", 4, values, nullptr, nullptr, 0), error)) {
-        std::string ignored;
-        ok(c.get(), PQexec(c.get(), "ROLLBACK"), ignored);
-        return false;
-      }
-      groups.insert(p.grp);
-    }
-    for (int g : groups) {
-      std::string grp = std::to_string(g);
-      const char* values[2] = {k_channel, grp.c_str()};
-      if (!ok(c.get(), PQexecParams(c.get(), "SELECT pg_notify($1, $2)", 2, nullptr, values, nullptr, nullptr, 0), error)) {
-        std::string ignored;
-        ok(c.get(), PQexec(c.get(), "ROLLBACK"), ignored);
-        return false;
-      }
-    }
-    // synchronous_commit is on (the server's default): COMMIT returns once the WAL is flushed.
-    if (!ok(c.get(), PQexec(c.get(), "COMMIT"), error)) return false;
-    return true;
+    return ok(c.get(), PQexecPrepared(c.get(), "insert", 4, values, nullptr, nullptr, 0), error);
   }
 
   bool top(int grp, int limit, std::vector<Entry>& out, std::string& error) override {
@@ -170,7 +171,7 @@ class PostgresStore final : public Store {
       if (PQstatus(c_) != CONNECTION_OK) {
         PQreset(c_);
         std::string ignored;
-        ok(c_, PQprepare(c_, "insert", "INSERT INTO scores (grp, name, score, rank) VALUES ($1::int, $2::text, $3::int, $4::int)", 4, nullptr), ignored);
+        ok(c_, PQprepare(c_, "insert", k_insert, 4, nullptr), ignored);
         ok(c_, PQprepare(c_, "top", "SELECT name, score, rank FROM scores WHERE grp = $1::int ORDER BY score DESC, id ASC LIMIT $2::int", 2, nullptr), ignored);
       }
       std::lock_guard lock(s_.m_);

@@ -1,8 +1,13 @@
 // The default store: one SQLite file in WAL mode. A commit returns once it is on disk
 // (synchronous=FULL), so a post answered "done" survives a crash of the service or the machine.
+// Checkpoints run on a second connection in the background, so that their extra syncs never
+// hold up a commit, and the log is rewritten in place rather than grown (cheaper to sync).
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "server/store/store.h"
 
@@ -27,17 +32,44 @@ class Statement {
 
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
+  SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
   ~SqliteStore() override {
+    {
+      std::lock_guard lock(cp_m_);
+      cp_stop_ = true;
+    }
+    cp_cv_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
     insert_.reset();
     select_.reset();
     sqlite3_close(db_);
+  }
+
+  void start_checkpoints() {
+    checkpointer_ = std::thread([this] {
+      sqlite3* cp = nullptr;
+      if (sqlite3_open_v2(path_.c_str(), &cp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(cp);
+        return;
+      }
+      sqlite3_busy_timeout(cp, 100);
+      std::unique_lock lock(cp_m_);
+      while (!cp_stop_) {
+        cp_cv_.wait_for(lock, std::chrono::milliseconds(500));
+        lock.unlock();
+        sqlite3_wal_checkpoint_v2(cp, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+      }
+      sqlite3_close(cp);
+    });
   }
 
   bool prepare(std::string& error) {
     const char* schema =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;"
+        "PRAGMA wal_autocheckpoint=0;"
+        "PRAGMA journal_size_limit=67108864;"
         "CREATE TABLE IF NOT EXISTS scores ("
         "  id INTEGER PRIMARY KEY,"
         "  grp INTEGER NOT NULL,"
@@ -111,6 +143,11 @@ class SqliteStore final : public Store {
 
   std::mutex m_;
   sqlite3* db_;
+  std::string path_;
+  std::mutex cp_m_;
+  std::condition_variable cp_cv_;
+  bool cp_stop_ = false;
+  std::thread checkpointer_;
   std::unique_ptr<Statement> insert_, select_;
 };
 
@@ -124,11 +161,12 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& path, std::string& e
     return nullptr;
   }
   sqlite3_busy_timeout(db, 5000);
-  auto store = std::make_unique<SqliteStore>(db);
+  auto store = std::make_unique<SqliteStore>(db, path);
   if (!store->prepare(error)) {
     error = path + ": " + error;
     return nullptr;
   }
+  store->start_checkpoints();
   return store;
 }
 
