@@ -24,7 +24,7 @@ bool Scoreboard::start(std::string& error) {
   }
   int n = desc_.committers > 0 ? desc_.committers : store_->parallel_commits();
   for (int i = 0; i < std::max(1, n); ++i) committers_.emplace_back([this] { run(); });
-  watcher_ = std::thread([this] { store_->watch([this](int g) { refresh(g); }, stop_watch_); });
+  watcher_ = std::thread([this] { store_->watch([this](int g) { refresh({g}); }, stop_watch_); });
   return true;
 }
 
@@ -73,7 +73,16 @@ void Scoreboard::run() {
     bool ok = store_->commit(posts, error);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (desc_.on_commit) desc_.on_commit(seconds, posts.size(), ok);
-    if (ok) merge(batch);
+    if (ok) {
+      if (store_->shared()) {
+        std::vector<int> groups;
+        for (Waiter* w : batch)
+          if (std::find(groups.begin(), groups.end(), w->post.grp) == groups.end()) groups.push_back(w->post.grp);
+        refresh(groups);
+      } else {
+        merge(batch);
+      }
+    }
     {
       std::lock_guard lock(queue_m_);
       for (Waiter* w : batch) {
@@ -101,14 +110,18 @@ void Scoreboard::merge(const std::vector<Waiter*>& batch) {
   for (int g : changed) rebuild(groups_[g]);
 }
 
-void Scoreboard::refresh(int grp) {
-  if (grp < 0 || grp >= k_groups) return;
-  std::vector<Entry> top;
+void Scoreboard::refresh(const std::vector<int>& groups) {
+  for (int g : groups)
+    if (g < 0 || g >= k_groups) return;
+  std::lock_guard order(refresh_m_);
+  std::vector<std::vector<Entry>> tops;
   std::string error;
-  if (!store_->top(grp, k_table_rows, top, error)) return;
+  if (!store_->tops(groups, tops, error)) return;
   std::unique_lock lock(tables_m_);
-  groups_[grp].top = std::move(top);
-  rebuild(groups_[grp]);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    groups_[groups[i]].top = std::move(tops[i]);
+    rebuild(groups_[groups[i]]);
+  }
 }
 
 void Scoreboard::rebuild(Group& g) {

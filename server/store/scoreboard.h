@@ -63,7 +63,7 @@ class Scoreboard {
   };
 
   void run();
-  void refresh(int grp);
+  void refresh(const std::vector<int>& groups);
   void rebuild(Group& g);
   void merge(const std::vector<Waiter*>& batch);
 
@@ -71,6 +71,9 @@ class Scoreboard {
   ScoreboardDesc desc_;
 
   mutable std::shared_mutex tables_m_;
+  // Held across a read of the store and its application, so that a later read is never
+  // overwritten by an earlier one.
+  std::mutex refresh_m_;
   std::array<Group, k_groups> groups_;
 
   std::mutex queue_m_;

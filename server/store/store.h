@@ -38,6 +38,16 @@ class Store {
   virtual bool commit(const std::vector<Post>& posts, std::string& error) = 0;
   // A group's best `limit` entries, best first; equal scores in the order they were posted.
   virtual bool top(int grp, int limit, std::vector<Entry>& out, std::string& error) = 0;
+  // Several groups' tables at once (one round trip where the back end can).
+  virtual bool tops(const std::vector<int>& groups, std::vector<std::vector<Entry>>& out, std::string& error) {
+    out.assign(groups.size(), {});
+    for (std::size_t i = 0; i < groups.size(); ++i)
+      if (!top(groups[i], k_table_rows, out[i], error)) return false;
+    return true;
+  }
+  // True when other instances may write to the same database: the tables in memory are then
+  // read back from the store after each commit instead of being updated in place.
+  virtual bool shared() const { return false; }
   // Calls `changed` with each group another instance has written to, until `stop` is set.
   // Back ends that only one instance can use return at once.
   virtual void watch(const std::function<void(int grp)>& /*changed*/, const std::atomic<bool>& /*stop*/) {}

@@ -4,6 +4,8 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -14,6 +16,10 @@ namespace scores {
 namespace {
 
 constexpr int k_pool_size = 4;
+constexpr const char* k_tops =
+    "SELECT g, t.name, t.score, t.rank FROM unnest($1::int[]) WITH ORDINALITY AS q(g, o),"
+    " LATERAL (SELECT name, score, rank, id FROM scores WHERE grp = q.g ORDER BY score DESC, id ASC LIMIT 100) AS t"
+    " ORDER BY q.o, t.score DESC, t.id ASC";
 constexpr const char* k_insert =
     "WITH added AS ("
     "  INSERT INTO scores (grp, name, score, rank)"
@@ -60,6 +66,7 @@ class PostgresStore final : public Store {
       PGconn* c = connect(conninfo_, error);
       if (c == nullptr) return false;
       idle_.push_back(c);
+      pids_.push_back(PQbackendPID(c));
     }
     PGconn* c = idle_.front();
     // Several instances may start at once: one makes the schema while the others wait.
@@ -81,13 +88,35 @@ class PostgresStore final : public Store {
         return false;
       if (!ok(p, PQprepare(p, "top", "SELECT name, score, rank FROM scores WHERE grp = $1::int ORDER BY score DESC, id ASC LIMIT $2::int", 2, nullptr), error))
         return false;
+      if (!ok(p, PQprepare(p, "tops", k_tops, 1, nullptr), error)) return false;
     }
     return true;
   }
 
   std::string name() const override { return "postgresql"; }
-  // Leaves one pooled connection for table refreshes.
-  int parallel_commits() const override { return 1; }
+  bool shared() const override { return true; }
+
+  bool tops(const std::vector<int>& groups, std::vector<std::vector<Entry>>& out, std::string& error) override {
+    std::string list = "{";
+    for (std::size_t i = 0; i < groups.size(); ++i) list += (i == 0 ? "" : ",") + std::to_string(groups[i]);
+    list += "}";
+    const char* values[1] = {list.c_str()};
+    Lease c(*this);
+    Result r(PQexecPrepared(c.get(), "tops", 1, values, nullptr, nullptr, 0));
+    if (r.status() != PGRES_TUPLES_OK) {
+      error = PQerrorMessage(c.get());
+      return false;
+    }
+    out.assign(groups.size(), {});
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+      int g = std::atoi(PQgetvalue(r.r, i, 0));
+      auto at = std::find(groups.begin(), groups.end(), g);
+      if (at == groups.end()) continue;
+      out[static_cast<std::size_t>(at - groups.begin())].push_back(
+          {PQgetvalue(r.r, i, 1), std::atoi(PQgetvalue(r.r, i, 2)), std::atoi(PQgetvalue(r.r, i, 3))});
+    }
+    return true;
+  }
 
   // One statement, so one round trip and one transaction: the posts go in as four arrays (still
   // bound parameters, never SQL text), and each changed group is notified.
@@ -150,7 +179,8 @@ class PostgresStore final : public Store {
       ::poll(&p, 1, 200);
       PQconsumeInput(c);
       while (PGnotify* n = PQnotifies(c)) {
-        changed(std::atoi(n->extra));
+        // This instance's own commits have refreshed its tables already.
+        if (!own_backend(n->be_pid)) changed(std::atoi(n->extra));
         PQfreemem(n);
       }
     }
@@ -166,6 +196,7 @@ class PostgresStore final : public Store {
       s_.cv_.wait(lock, [&] { return !s_.idle_.empty(); });
       c_ = s_.idle_.back();
       s_.idle_.pop_back();
+      pid_ = PQbackendPID(c_);
     }
     ~Lease() {
       if (PQstatus(c_) != CONNECTION_OK) {
@@ -173,8 +204,10 @@ class PostgresStore final : public Store {
         std::string ignored;
         ok(c_, PQprepare(c_, "insert", k_insert, 4, nullptr), ignored);
         ok(c_, PQprepare(c_, "top", "SELECT name, score, rank FROM scores WHERE grp = $1::int ORDER BY score DESC, id ASC LIMIT $2::int", 2, nullptr), ignored);
+        ok(c_, PQprepare(c_, "tops", k_tops, 1, nullptr), ignored);
       }
       std::lock_guard lock(s_.m_);
+      if (PQbackendPID(c_) != pid_) std::replace(s_.pids_.begin(), s_.pids_.end(), pid_, PQbackendPID(c_));
       s_.idle_.push_back(c_);
       s_.cv_.notify_one();
     }
@@ -185,9 +218,16 @@ class PostgresStore final : public Store {
    private:
     PostgresStore& s_;
     PGconn* c_;
+    int pid_ = 0;
   };
 
+  bool own_backend(int pid) {
+    std::lock_guard lock(m_);
+    return std::find(pids_.begin(), pids_.end(), pid) != pids_.end();
+  }
+
   std::string conninfo_;
+  std::vector<int> pids_;  // backend process ids of the pool's connections
   std::mutex m_;
   std::condition_variable cv_;
   std::vector<PGconn*> idle_;
