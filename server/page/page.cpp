@@ -28,7 +28,7 @@ td.pos { width:2.6rem; text-align:right; color:var(--mute); font-variant-numeric
 td.score { text-align:right; font-variant-numeric:tabular-nums; font-family:ui-monospace, monospace; }
 tr.top1 td { color:var(--brass); font-weight:700; }
 .badge { display:inline-flex; align-items:center; justify-content:center; min-width:2.4rem; height:1.5rem; padding:0 .35rem;
-         border-radius:.75rem; font-size:.75rem; font-weight:700; background:#3b5566; color:var(--foam); }
+         border-radius:.75rem; font-size:.75rem; font-weight:700; background:#3b5566; color:var(--foam); white-space:nowrap; }
 .badge.r1 { background:#4f6f52; } .badge.r2 { background:#5f7f3a; } .badge.r3 { background:#8a7a2f; }
 .badge.r4 { background:#a0662a; } .badge.r5 { background:#a04a2a; } .badge.r6 { background:#8f2f3f; }
 .badge.r7 { background:#6f2f6f; } .badge.r8 { background:#4a3a8f; } .badge.r9 { background:#2f5a9f; }

@@ -370,3 +370,42 @@ TEST(Durability, EveryPostAnsweredDoneOutlivesSigkillOnPostgres) {
 
 }  // namespace
 }  // namespace scores
+
+namespace scores {
+namespace {
+
+// The leaderboard in a real browser: headless Chromium loads a group's page from a running service
+// and the rows it shows are the table's, in order.
+TEST(LeaderboardPage, ChromiumShowsTheGroupsTable) {
+  std::string chromium;
+  for (const char* c : {"/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"})
+    if (access(c, X_OK) == 0) chromium = c;
+  if (chromium.empty()) GTEST_SKIP() << "no Chromium here (scripts/setup installs chromium)";
+  Running s(Backend::Sqlite, 0);
+  s.post("ANN", 5000, 3, 12);
+  s.post("B<o>B", 4000, 11, 12);
+  engine::testing::TempDir profile;
+  std::string shot = (profile.path() / "group.png").string();
+  std::string flags = " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+                      " --disable-component-update --disable-sync --user-data-dir=" + (profile.path() / "p").string() +
+                      (geteuid() == 0 ? " --no-sandbox" : "");
+  std::string url = s.url() + "/group/12";
+  std::string dom;
+  {
+    FILE* p = popen((chromium + flags + " --dump-dom " + url + " 2>/dev/null").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) dom.append(buf, n);
+    pclose(p);
+  }
+  auto ann = dom.find("<td>ANN</td>"), bob = dom.find("<td>B&lt;o&gt;B</td>");
+  ASSERT_NE(ann, std::string::npos) << dom.substr(0, 2000);
+  ASSERT_NE(bob, std::string::npos);
+  EXPECT_LT(ann, bob);
+  std::string cmd = chromium + flags + " --window-size=412,915 --screenshot=" + shot + " " + url + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_GT(std::filesystem::file_size(shot), 5000u);
+}
+
+}  // namespace
+}  // namespace scores
