@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "engine/core/behaviour.h"
 #include "engine/core/world.h"
 #include "engine/crypto/crypto.h"
 #include "engine/text/encoding.h"
@@ -38,8 +37,7 @@ struct Busy {
 
 }  // namespace
 
-ScoreClient::ScoreClient(engine::Behaviour& owner, ScoreBoard& board, const ScoreSettings& settings)
-    : secretKey(settings.secret), owner_(owner), board_(board) {
+ScoreClient::ScoreClient(ScoreBoard& board, const ScoreSettings& settings) : secretKey(settings.secret), board_(board) {
   if (!settings.base_url.empty()) {
     PostScoreUrl = settings.base_url + k_post_path;
     GetHighscoreUrl = settings.base_url + k_table_path;
@@ -81,7 +79,7 @@ engine::Routine ScoreClient::PostScoreToServer(std::string name, int score, int 
     reply = co_await http->post_form(PostScoreUrl, form, limits);
   }
   if (reply.ok() && reply.body == "done") {
-    owner_.start_routine(GetScoreFromServer());
+    board_.GetScoreFromServer();
   } else {
     D::logx("There was an error posting the high score: {0} {1}", reply.body, reply.error);
   }
@@ -89,8 +87,9 @@ engine::Routine ScoreClient::PostScoreToServer(std::string name, int score, int 
 
 engine::Routine ScoreClient::GetScoreFromServer() {
   if (off()) {
-    // Nothing will arrive: the panel does not wait for it.
-    board_.ShowPleaseWait(false);
+    // Nothing will arrive; the rows still show the entry just filed.
+    board_.ShowOffline();
+    board_.UpdateScores();
     co_return;
   }
   ServerScoreString.clear();

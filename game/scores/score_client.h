@@ -14,10 +14,6 @@
 #include "engine/net/http.h"
 #include "game/scores/score_settings.h"
 
-namespace engine {
-class Behaviour;
-}
-
 // What the client needs from the screen that shows the tables.
 class ScoreBoard {
  public:
@@ -27,6 +23,10 @@ class ScoreBoard {
   virtual void SetGlobalEntry(int k, const std::string& name, int score, int rank) = 0;
   virtual void SaveLocalScores() = 0;
   virtual void UpdateScores() = 0;
+  // Starts a download of the group's table as a routine of the screen (after an accepted post).
+  virtual void GetScoreFromServer() = 0;
+  // No service is set: nothing will arrive, so the panel must not ask the player to wait.
+  virtual void ShowOffline() { ShowPleaseWait(false); }
 };
 
 // MD5 of the ASCII bytes of input (every other character counts as '?'), 32 uppercase hex digits.
@@ -41,9 +41,7 @@ class ScoreClient {
   static constexpr engine::net::RequestDesc k_limits{
       .connect_timeout_seconds = 10, .total_timeout_seconds = 20, .max_body_bytes = 1 << 20};
 
-  // `owner` runs the routines (the screen's behaviour); settings come from the data folder and
-  // the environment.
-  ScoreClient(engine::Behaviour& owner, ScoreBoard& board, const ScoreSettings& settings);
+  ScoreClient(ScoreBoard& board, const ScoreSettings& settings);
 
   // Sequenced routines; start them on the owner.
   engine::Routine PostScoreToServer(std::string name, int score, int rank, int grp);
@@ -67,7 +65,6 @@ class ScoreClient {
   // Applies a table reply: true when it was well formed and stored.
   bool StoreTable(const std::string& body);
 
-  engine::Behaviour& owner_;
   ScoreBoard& board_;
   bool off_logged_ = false;
   // Shared with the routines, which may be torn down after the client.

@@ -228,10 +228,13 @@ TEST_P(ServiceTest, TheGamesOwnClientPostsAndDownloads) {
     }
     void SaveLocalScores() override { ++saves; }
     void UpdateScores() override {}
+    void GetScoreFromServer() override { start_routine(client->GetScoreFromServer()); }
+    ScoreClient* client = nullptr;
   };
   auto& screen = h.world().create_object("HighScores").add<Screen>();
-  ScoreClient client(screen, screen, ScoreSettings{.base_url = s->url(), .secret = k_secret});
+  ScoreClient client(screen, ScoreSettings{.base_url = s->url(), .secret = k_secret});
   client.grp = 7;
+  screen.client = &client;
   screen.start_routine(client.PostScoreToServer("ANN", 5000, 3, 7));
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   h.step();

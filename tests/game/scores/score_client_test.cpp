@@ -38,6 +38,7 @@ class Screen final : public engine::Behaviour, public ScoreBoard {
   void SetGlobalEntry(int k, const std::string& name, int score, int rank) override { GScores.at(k) = {name, score, rank}; }
   void SaveLocalScores() override { ++saves; }
   void UpdateScores() override { ++redraws; }
+  void GetScoreFromServer() override { start_routine(client->GetScoreFromServer()); }
 };
 
 struct ScoreClientTest : ::testing::Test {
@@ -71,7 +72,7 @@ struct ScoreClientTest : ::testing::Test {
 
   void open_screen(const std::string& base, engine::net::RequestDesc limits = ScoreClient::k_limits) {
     screen = &h->world().create_object("HighScores").add<Screen>();
-    screen->client = std::make_unique<ScoreClient>(*screen, *screen, ScoreSettings{.base_url = base, .secret = k_secret});
+    screen->client = std::make_unique<ScoreClient>(*screen, ScoreSettings{.base_url = base, .secret = k_secret});
     screen->client->grp = 7;
     screen->client->limits = limits;
   }
