@@ -255,7 +255,7 @@ TEST_F(ScoreClientTest, TheLastDownloadToFinishLeavesItsTable) {
   int calls = 0;
   on_table = [&](httplib::Response& rs) {
     if (++calls == 1) {
-      service.hang(0.3);
+      service.hang(1.0);
       rs.set_content("Slow\t2\t1\n", "text/plain");
     } else {
       rs.set_content("Quick\t1\t1\n", "text/plain");
