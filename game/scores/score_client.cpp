@@ -55,15 +55,23 @@ std::string ScoreClient::PostHash(std::string_view name, int score, int rank, in
   return hash;
 }
 
+bool ScoreClient::off_logged = false;
+
 bool ScoreClient::off() {
   if (enabled()) return false;
-  if (!off_logged_) D::logx("The global high-score table is off: no service address is set");
-  off_logged_ = true;
+  if (!off_logged) D::logx("The global high-score table is off: no service address is set");
+  off_logged = true;
   return true;
 }
 
 engine::Routine ScoreClient::PostScoreToServer(std::string name, int score, int rank, int grp_) {
-  if (off()) co_return;
+  if (off()) {
+    // The filing that started the post finishes first; then the rows show its entry.
+    co_await engine::next_frame();
+    board_.ShowOffline();
+    board_.UpdateScores();
+    co_return;
+  }
   engine::net::Http* http = engine::net::http(engine::world());
   engine::net::Form form{{"name", name},
                          {"score", std::to_string(score)},
@@ -88,6 +96,7 @@ engine::Routine ScoreClient::PostScoreToServer(std::string name, int score, int 
 engine::Routine ScoreClient::GetScoreFromServer() {
   if (off()) {
     // Nothing will arrive; the rows still show the entry just filed.
+    co_await engine::next_frame();
     board_.ShowOffline();
     board_.UpdateScores();
     co_return;

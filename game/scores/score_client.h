@@ -50,6 +50,8 @@ class ScoreClient {
   // The hash a post carries: lowercase MD5 of name + score + rank + grp + secret.
   std::string PostHash(std::string_view name, int score, int rank, int grp) const;
   bool enabled() const { return !PostScoreUrl.empty(); }
+  // The "table is off" line is written once a run; tests start a run afresh.
+  static bool off_logged;
   // Requests started and not yet finished (the attract mode waits on them).
   int busy() const { return *busy_; }
 
@@ -66,7 +68,6 @@ class ScoreClient {
   bool StoreTable(const std::string& body);
 
   ScoreBoard& board_;
-  bool off_logged_ = false;
   // Shared with the routines, which may be torn down after the client.
   std::shared_ptr<int> busy_ = std::make_shared<int>(0);
 };

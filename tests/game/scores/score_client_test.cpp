@@ -272,9 +272,13 @@ TEST_F(ScoreClientTest, TheLastDownloadToFinishLeavesItsTable) {
 }
 
 TEST_F(ScoreClientTest, WithNoAddressTheTableIsOffAndNothingIsSent) {
+  ScoreClient::off_logged = false;
   open_screen("");
   screen->start_routine(screen->client->GetScoreFromServer());
   screen->start_routine(screen->client->PostScoreToServer("ANN", 10, 1, 7));
+  settle();
+  open_screen("");  // a second visit in the same run
+  screen->start_routine(screen->client->GetScoreFromServer());
   settle();
   EXPECT_EQ(h->log_count("The global high-score table is off"), 1u);
   EXPECT_TRUE(posts.empty());
