@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "engine/net/http.h"
@@ -43,6 +45,12 @@ void run_frames(benchmark::State& state, bool hanging) {
   }
   open.clear();
   server.stop();
+  if (std::getenv("BENCH_NET_SLOWEST") != nullptr) {
+    std::vector<std::pair<double, long>> slow;
+    for (std::size_t i = 0; i < ms.size(); ++i) slow.emplace_back(ms[i], static_cast<long>(i));
+    std::sort(slow.rbegin(), slow.rend());
+    for (std::size_t i = 0; i < 8 && i < slow.size(); ++i) std::fprintf(stderr, "frame %ld: %.3f ms\n", slow[i].second, slow[i].first);
+  }
   std::sort(ms.begin(), ms.end());
   double sum = 0;
   for (double v : ms) sum += v;
