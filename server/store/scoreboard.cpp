@@ -22,9 +22,9 @@ bool Scoreboard::start(std::string& error) {
     running_ = true;
     closing_ = false;
   }
-  int n = desc_.committers > 0 ? desc_.committers : store_->parallel_commits();
-  for (int i = 0; i < std::max(1, n); ++i) committers_.emplace_back([this] { run(); });
-  watcher_ = std::thread([this] { store_->watch([this](int g) { refresh({g}); }, stop_watch_); });
+  // One committer: while it commits, the posts that arrive queue up for the next group.
+  committer_ = std::thread([this] { run(); });
+  watcher_ = std::thread([this] { store_->watch([this](const std::vector<int>& groups) { refresh(groups); }, stop_watch_); });
   return true;
 }
 
@@ -35,9 +35,7 @@ void Scoreboard::stop() {
     closing_ = true;
   }
   queue_cv_.notify_all();
-  for (auto& t : committers_)
-    if (t.joinable()) t.join();
-  committers_.clear();
+  if (committer_.joinable()) committer_.join();
   stop_watch_ = true;
   if (watcher_.joinable()) watcher_.join();
   std::lock_guard lock(queue_m_);
@@ -69,20 +67,18 @@ void Scoreboard::run() {
     posts.clear();
     for (Waiter* w : batch) posts.push_back(w->post);
     std::string error;
-    auto t0 = std::chrono::steady_clock::now();
-    bool ok = store_->commit(posts, error);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (desc_.on_commit) desc_.on_commit(seconds, posts.size(), ok);
-    if (ok) {
-      if (store_->shared()) {
-        std::vector<int> groups;
-        for (Waiter* w : batch)
-          if (std::find(groups.begin(), groups.end(), w->post.grp) == groups.end()) groups.push_back(w->post.grp);
-        refresh(groups);
-      } else {
-        merge(batch);
-      }
+    bool ok;
+    double seconds;
+    {
+      // A refresh read from the store can then never fall between a commit and its merge, where
+      // it would either miss the batch or count it twice.
+      std::lock_guard order(refresh_m_);
+      auto t0 = std::chrono::steady_clock::now();
+      ok = store_->commit(posts, error);
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (ok) merge(batch);
     }
+    if (desc_.on_commit) desc_.on_commit(seconds, posts.size(), ok);
     {
       std::lock_guard lock(queue_m_);
       for (Waiter* w : batch) {

@@ -21,7 +21,6 @@ namespace scores {
 
 struct ScoreboardDesc {
   std::size_t max_batch = 2000;
-  int committers = 0;  // 0: as many as the store can run at once
   // Told the time each commit took and how many posts it carried.
   std::function<void(double seconds, std::size_t posts, bool ok)> on_commit;
 };
@@ -71,8 +70,8 @@ class Scoreboard {
   ScoreboardDesc desc_;
 
   mutable std::shared_mutex tables_m_;
-  // Held across a read of the store and its application, so that a later read is never
-  // overwritten by an earlier one.
+  // Held across a read of the store and its application, and across a commit and its merge, so
+  // that the tables in memory follow the store's order.
   std::mutex refresh_m_;
   std::array<Group, k_groups> groups_;
 
@@ -81,7 +80,7 @@ class Scoreboard {
   std::vector<Waiter*> queue_;
   bool closing_ = false;
   bool running_ = false;
-  std::vector<std::thread> committers_;
+  std::thread committer_;
   std::thread watcher_;
   std::atomic<bool> stop_watch_{false};
 };

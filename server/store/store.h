@@ -30,9 +30,6 @@ class Store {
  public:
   virtual ~Store() = default;
   virtual std::string name() const = 0;
-  // How many commits may run at once: one for a single-writer file, more where the database
-  // flushes concurrent commits together.
-  virtual int parallel_commits() const { return 1; }
   // Writes every post in one transaction; true once the commit is durable. On false nothing of
   // the batch was stored and `error` says why.
   virtual bool commit(const std::vector<Post>& posts, std::string& error) = 0;
@@ -45,12 +42,9 @@ class Store {
       if (!top(groups[i], k_table_rows, out[i], error)) return false;
     return true;
   }
-  // True when other instances may write to the same database: the tables in memory are then
-  // read back from the store after each commit instead of being updated in place.
-  virtual bool shared() const { return false; }
-  // Calls `changed` with each group another instance has written to, until `stop` is set.
+  // Calls `changed` with the groups other instances have written to, until `stop` is set.
   // Back ends that only one instance can use return at once.
-  virtual void watch(const std::function<void(int grp)>& /*changed*/, const std::atomic<bool>& /*stop*/) {}
+  virtual void watch(const std::function<void(const std::vector<int>& groups)>& /*changed*/, const std::atomic<bool>& /*stop*/) {}
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). Empty, with the reason, on failure.

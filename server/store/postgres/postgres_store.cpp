@@ -94,8 +94,6 @@ class PostgresStore final : public Store {
   }
 
   std::string name() const override { return "postgresql"; }
-  bool shared() const override { return true; }
-
   bool tops(const std::vector<int>& groups, std::vector<std::vector<Entry>>& out, std::string& error) override {
     std::string list = "{";
     for (std::size_t i = 0; i < groups.size(); ++i) list += (i == 0 ? "" : ",") + std::to_string(groups[i]);
@@ -157,7 +155,8 @@ class PostgresStore final : public Store {
     return true;
   }
 
-  void watch(const std::function<void(int)>& changed, const std::atomic<bool>& stop) override {
+  void watch(const std::function<void(const std::vector<int>&)>& changed, const std::atomic<bool>& stop) override {
+    std::vector<int> groups;
     std::string error;
     PGconn* c = nullptr;
     while (!stop) {
@@ -173,16 +172,21 @@ class PostgresStore final : public Store {
         }
         // Whatever was committed while nobody listened (at start, or while the connection was
         // down) is read once now.
-        for (int g = 0; g < k_groups && !stop; ++g) changed(g);
+        groups.clear();
+        for (int g = 0; g < k_groups; ++g) groups.push_back(g);
+        changed(groups);
       }
       pollfd p{PQsocket(c), POLLIN, 0};
       ::poll(&p, 1, 200);
       PQconsumeInput(c);
+      groups.clear();
       while (PGnotify* n = PQnotifies(c)) {
-        // This instance's own commits have refreshed its tables already.
-        if (!own_backend(n->be_pid)) changed(std::atoi(n->extra));
+        // This instance's own commits are in its tables already.
+        int g = std::atoi(n->extra);
+        if (!own_backend(n->be_pid) && std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
         PQfreemem(n);
       }
+      if (!groups.empty()) changed(groups);
     }
     if (c != nullptr) PQfinish(c);
   }
