@@ -81,7 +81,7 @@ ScoreSettings read_score_settings(const std::filesystem::path& data_dir, engine:
       }
     }
   }
-  if (const char* v = env("BRINEWAKE_SCORES_URL")) take_url("BRINEWAKE_SCORES_URL", v, out, log);
+  if (const char* v = env("BRINEWAKE_SCORES_URL")) take_url("--scores-url or BRINEWAKE_SCORES_URL", v, out, log);
   if (const char* v = env("BRINEWAKE_SCORES_SECRET")) {
     if (is_secret(v)) out.secret = v;
     else warn(log, "BRINEWAKE_SCORES_SECRET must be 5 decimal digits; ignored");
