@@ -28,8 +28,9 @@ void make(engine::World& w, engine::ui::Atlas& atlas, const std::string& name, i
   atlas.add(name, engine::ui::SpriteFrame{.texture = name, .uv = {0, 0, 1, 1}, .pixels = size});
 }
 
-// The board: a deep steel chart table in a double brass frame, with faint ruled lines where the
-// rows sit and a title strip across the top.
+// The board: a deep steel chart table in a double brass frame, with a title strip across the top
+// and faint ruled lines between the rows. Painted at 4/5 of its size on the layout, so the lines
+// are placed in layout units.
 vec4 board(vec2 p, vec2 size) {
   vec2 half = size * 0.5f - vec2(2);
   float d = box(p, half, 20);
@@ -40,12 +41,10 @@ vec4 board(vec2 p, vec2 size) {
   vec4 field = mix(k_abyss, k_deep, 0.35f + 0.4f * p.y / size.y);
   field = mix(field, k_steel_dark, 0.25f * hash(std::floor(p.x / 4), std::floor(p.y / 4)));
   c = over(c, vec4(vec3(field), 0.96f), fill(d + 13));
-  // The title strip and the ruled lines of the ten rows below it.
-  const float top = half.y - 16;
-  c = over(c, vec4(vec3(k_steel), 0.9f), fill(box(p - vec2(0, top - 30), vec2(half.x - 16, 26), 8)));
-  float rows_top = top - 72;
+  const float to_px = size.y / k_board_size.y;
+  c = over(c, vec4(vec3(k_steel), 0.9f), fill(box(p - vec2(0, 236 * to_px), vec2(half.x - 16, 44 * to_px), 8)));
   for (int k = 0; k <= 10; ++k) {
-    float y = rows_top - static_cast<float>(k) * (size.y - 150) / 10.0f;
+    float y = (k_first_row_y + 0.5f * k_row_height - k_row_height * static_cast<float>(k)) * to_px;
     c = over(c, vec4(vec3(k_teal), 0.35f), fill(segment(p, {-half.x + 26, y}, {half.x - 26, y}, 0.6f)));
   }
   for (float sx : {-1.0f, 1.0f})
@@ -101,7 +100,7 @@ void add_art(engine::World& world) {
   engine::ui::Atlas& atlas = ui->atlas();
   if (!atlas.contains("Rank0")) content::ui_skin::fill(atlas, engine::renderer(world));
   if (atlas.contains(k_board)) return;
-  make(world, atlas, k_board, 512, 448, board);
+  make(world, atlas, k_board, static_cast<int>(k_board_size.x * 0.8f), static_cast<int>(k_board_size.y * 0.8f), board);
   make(world, atlas, k_row_bar, 256, 32, row_bar);
   make(world, atlas, k_name_plate, 512, 128, name_plate);
   make(world, atlas, k_wait_plate, 256, 48, wait_plate);

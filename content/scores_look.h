@@ -3,6 +3,7 @@
 // and the slowly turning globe shown beside the global table.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <string_view>
 
 #include "engine/core/world.h"
@@ -15,6 +16,12 @@ inline constexpr const char* k_row_bar = "ScoreRowBar";
 inline constexpr const char* k_name_plate = "ScoreNamePlate";
 inline constexpr const char* k_wait_plate = "ScoreWaitPlate";
 inline constexpr const char* k_backdrop = "MenuBackdrop";
+
+// The board on the layout: its size, where its first row sits (from the board's middle) and the
+// distance between rows.
+inline constexpr glm::vec2 k_board_size{720, 600};
+inline constexpr float k_first_row_y = 174;
+inline constexpr float k_row_height = 46;
 
 // Registers the screen's pictures (and the front end's and HUD's, which it shares) unless the
 // world has them already.

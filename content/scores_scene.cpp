@@ -208,8 +208,8 @@ void build_high_scores(World& w) {
   ui_node(w, root, "UI Camera", {0, 0}).add<ui::UiCamera>(ui::UiCameraDesc{.orthographic_size = 1, .depth = 10});
 
   ui_label(w, root, "Title", {-250, 344}, "HIGH SCORES", 52, art::k_ivory, 480, 2);
-  ui_label(w, root, "PrevBestCaption", {-500, 292}, "YOUR BEST", 22, art::k_steel_text, 160, 2, ui::Align::Left, {0, 0.5f});
-  hs.PrevBestLabel = &ui_label(w, root, "PrevBestLabel", {-370, 292}, "0", 26, art::k_brass, 240, 2, ui::Align::Left, {0, 0.5f});
+  ui_label(w, root, "PrevBestCaption", {-500, 290}, "YOUR BEST", 22, art::k_steel_text, 160, 2, ui::Align::Left, {0, 0.5f});
+  hs.PrevBestLabel = &ui_label(w, root, "PrevBestLabel", {-370, 290}, "0", 26, art::k_brass, 240, 2, ui::Align::Left, {0, 0.5f});
 
   Object& wait = ui_node(w, root, "PleaseWaitPanel", {170, 344});
   wait.add<ui::Sprite>(ui::SpriteDesc{.size = {250, 46}, .depth = 3, .sprite = look::k_wait_plate});
@@ -218,9 +218,9 @@ void build_high_scores(World& w) {
 
   // The name plate above the keyboard.
   Object& plate = ui_node(w, root, "NamePlate", {0, 190});
-  plate.add<ui::Sprite>(ui::SpriteDesc{.size = {560, 140}, .depth = 3, .sprite = look::k_name_plate});
-  ui_label(w, plate, "NameCaption", {0, 40}, "ENTER YOUR NAME", 26, art::k_brass, 500, 4);
-  hs.KBPlayerName = &ui_label(w, plate, "KBPlayerName", {0, -17}, "", 46, art::k_ivory, 480, 4);
+  plate.add<ui::Sprite>(ui::SpriteDesc{.size = {480, 140}, .depth = 3, .sprite = look::k_name_plate});
+  ui_label(w, plate, "NameCaption", {0, 40}, "ENTER YOUR NAME", 26, art::k_brass, 440, 4);
+  hs.KBPlayerName = &ui_label(w, plate, "KBPlayerName", {0, -17}, "", 46, art::k_ivory, 420, 4);
 
   // The board and its buttons fly in together.
   Object& frame = ui_node(w, root, "ParentFrame", {0, 0});
@@ -228,18 +228,18 @@ void build_high_scores(World& w) {
   // The board plate sits left of the frame's middle, the buttons to its right.
   constexpr float board_x = -110;
   Object& board = ui_node(w, frame, "Board", {board_x, 0});
-  board.add<ui::Sprite>(ui::SpriteDesc{.size = {720, 620}, .depth = 10, .sprite = look::k_board});
+  board.add<ui::Sprite>(ui::SpriteDesc{.size = look::k_board_size, .depth = 10, .sprite = look::k_board});
   ui_label(w, board, "BoardTitle", {0, 258}, "TOP 100", 30, art::k_ivory, 400, 12);
   ui_label(w, board, "HeadRank", {-290, 214}, "NO.", 18, art::k_steel_text, 80, 12);
   ui_label(w, board, "HeadName", {-196, 214}, "NAME", 18, art::k_steel_text, 120, 12, ui::Align::Left, {0, 0.5f});
   ui_label(w, board, "HeadScore", {300, 214}, "SCORE", 18, art::k_steel_text, 120, 12, ui::Align::Right, {1, 0.5f});
   engine::Ref<Object> row_template = engine::ui::add_child(frame, scores_names::k_row_template);
   if (row_template) {
-    row_template->transform().set_local_position({board_x, 174, 0});
+    row_template->transform().set_local_position({board_x, look::k_first_row_y, 0});
     row_template->set_active(false);
   }
   hs.RowTemplate = row_template;
-  hs.RowHeight = 46;
+  hs.RowHeight = look::k_row_height;
 
   board_button(w, frame, "ButtonNext", {370, 190}, "NEXT", screen_obj, scores_names::k_on_next);
   board_button(w, frame, "ButtonGlobal", {370, 100}, "GLOBAL", screen_obj, scores_names::k_on_global);
@@ -247,7 +247,7 @@ void build_high_scores(World& w) {
   board_button(w, frame, "ButtonMenu", {370, -230}, "MENU", screen_obj, scores_names::k_on_menu);
 
   hs.TweenFramePos = &frame.add<ui::TweenPosition>(ui::TweenDesc{
-      .from = HighScores::k_frame_start_pos, .to = {0, -14, 0}, .duration = 0.7f, .ease = ui::Ease::EaseOut});
+      .from = HighScores::k_frame_start_pos, .to = {0, -34, 0}, .duration = 0.7f, .ease = ui::Ease::EaseOut});
   hs.TweenFrameRot = &frame.add<ui::TweenRotation>(ui::TweenDesc{
       .from = HighScores::k_frame_start_rot, .to = {0, 0, 0}, .duration = 0.7f, .ease = ui::Ease::EaseOut});
 }

@@ -258,7 +258,6 @@ TEST(HighScoreScreen, OpenedFromTheMenuTheBoardFliesInAfterASecondWithRowOneLit)
   EXPECT_FALSE(hs.ShowingLocal);
   EXPECT_TRUE(hs.EarthObject->active_self());
   EXPECT_TRUE(hs.PleaseWaitPanel->active_self());
-  EXPECT_EQ(hs.PleaseWaitLine->text(), HighScores::k_offline_line);
   EXPECT_EQ(hs.ParentFrame->transform().local_position(), HighScores::k_frame_start_pos);
   ASSERT_EQ(hs.RowItems.size(), 10u);
   EXPECT_EQ(hs.RowItems[3]->name(), "Row3");
@@ -267,6 +266,9 @@ TEST(HighScoreScreen, OpenedFromTheMenuTheBoardFliesInAfterASecondWithRowOneLit)
   EXPECT_EQ(run.highlighted_rows(), std::vector<int>{0});
 
   run.h.step_seconds(0.9f);
+  // No service in this build: the panel says so instead of waiting.
+  EXPECT_TRUE(hs.PleaseWaitPanel->active_self());
+  EXPECT_EQ(hs.PleaseWaitLine->text(), HighScores::k_offline_line);
   EXPECT_FALSE(hs.TweenFramePos->playing());
   EXPECT_EQ(run.plays(scores_names::k_sfx_frameon), 0u);
   run.h.step_seconds(0.15f);
@@ -373,6 +375,9 @@ TEST(HighScoreScreen, DoneFilesTheEntryOnceClosesTheKeyboardAndBringsTheBoard) {
   EXPECT_EQ(HighScores::LScores[1].Score, 0);
   run.h.step_seconds(1.0f);
   EXPECT_EQ(hs.state, HighScores::State::IDLE);
+  // Without a service the rows are redrawn as after a failed download, so the entry shows.
+  EXPECT_EQ(run.rows()[0], "1  00004250 Rank3");
+  EXPECT_EQ(run.highlighted_rows(), std::vector<int>{0});
   EXPECT_TRUE(hs.TweenFramePos->playing() || hs.ParentFrame->transform().local_position() == hs.TweenFramePos->to);
   EXPECT_EQ(run.plays(scores_names::k_sfx_frameon), 1u);
 }
