@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/alloc_counter.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/battle/gen.h"
@@ -64,7 +65,11 @@ struct ScreenRun {
   }
   void tap_key(const std::string& name) { tap(key_on_screen(name)); }
   void type(const std::string& letters) {
-    for (char c : letters) tap_key(std::string("Key ") + static_cast<char>(std::tolower(c)));
+    for (char c : letters) {
+      std::string key = "Key ";
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      tap_key(key);
+    }
   }
   // The keyboard has moved in and takes keys.
   void open_keyboard() {
@@ -95,7 +100,9 @@ void store_table(engine::Settings& s, const char* prefix, int (*score)(int)) {
     std::string p = std::to_string(i) + prefix;
     s.set_int(p + "Score", score(i));
     s.set_int(p + "Rank", 1);
-    s.set_string(p + "ScoreName", "n" + std::to_string(i));
+    std::string name = "n";
+    name += std::to_string(i);
+    s.set_string(p + "ScoreName", name);
   }
 }
 
@@ -417,6 +424,27 @@ TEST(HighScoreScreen, TheBoardsButtonsPageAndSwitchTables) {
   press("ButtonMenu");
   run.h.step_seconds(1.6f);
   EXPECT_EQ(run.h.world().scene_name(), scores_names::k_menu_scene);
+}
+
+TEST(HighScoreScreen, SteadyFramesAllocateNothingWithTheKeyboardOrTheBoardShown) {
+  if (!engine::alloc::available()) GTEST_SKIP() << "no allocation counter in this build";
+  ScreenRun run({.secured = {{"CurrentScore", 50}}});
+  run.open_keyboard();
+  run.h.touch_begin(0, run.key_on_screen("Key a"));  // held down: one press, then steady frames
+  run.h.step(30);
+  {
+    engine::alloc::Scope scope;
+    run.h.step(120);
+    EXPECT_EQ(scope.allocations(), 0u);
+  }
+  run.h.touch_end(0);
+  run.h.key_down(engine::Key::Enter);
+  run.h.step();
+  run.h.key_up(engine::Key::Enter);
+  run.h.step_seconds(3);
+  engine::alloc::Scope scope;
+  run.h.step(120);
+  EXPECT_EQ(scope.allocations(), 0u);
 }
 
 TEST(HighScoreNames, EverySceneAndTemplateTheScreenUsesIsRegistered) {
