@@ -218,6 +218,7 @@ void build_high_scores(World& w) {
 
   // The name plate above the keyboard.
   Object& plate = ui_node(w, root, "NamePlate", {0, 190});
+  hs.NamePlate = &plate;
   plate.add<ui::Sprite>(ui::SpriteDesc{.size = {480, 140}, .depth = 3, .sprite = look::k_name_plate});
   ui_label(w, plate, "NameCaption", {0, 40}, "ENTER YOUR NAME", 26, art::k_brass, 440, 4);
   hs.KBPlayerName = &ui_label(w, plate, "KBPlayerName", {0, -17}, "", 46, art::k_ivory, 420, 4);
@@ -229,7 +230,7 @@ void build_high_scores(World& w) {
   constexpr float board_x = -110;
   Object& board = ui_node(w, frame, "Board", {board_x, 0});
   board.add<ui::Sprite>(ui::SpriteDesc{.size = look::k_board_size, .depth = 10, .sprite = look::k_board});
-  ui_label(w, board, "BoardTitle", {0, 258}, "TOP 100", 30, art::k_ivory, 400, 12);
+  hs.TableTitle = &ui_label(w, board, "BoardTitle", {0, 258}, "TOP 100", 30, art::k_ivory, 640, 12);
   ui_label(w, board, "HeadRank", {-290, 214}, "NO.", 18, art::k_steel_text, 80, 12);
   ui_label(w, board, "HeadName", {-196, 214}, "NAME", 18, art::k_steel_text, 120, 12, ui::Align::Left, {0, 0.5f});
   ui_label(w, board, "HeadScore", {300, 214}, "SCORE", 18, art::k_steel_text, 120, 12, ui::Align::Right, {1, 0.5f});

@@ -158,6 +158,8 @@ void HighScores::start() {
   ShowPleaseWait(true);
   ShowingLocal = false;
   show(EarthObject, true);
+  ShowTableTitle();
+  show(NamePlate, false);
 
   LoadLocalScores();
   GetScoreFromServer();
@@ -203,6 +205,7 @@ void HighScores::update() {
   Gen::cursor_getpressed();
   switch (state) {
     case State::SHOWKEYBOARD:
+      show(NamePlate, true);
       PlayOnce(Sfx_keyboardon);
       if (TweenKBPos) TweenKBPos->play_forward();
       if (TweenKBRot) TweenKBRot->play_forward();
@@ -257,6 +260,7 @@ void HighScores::do_keyhit(const engine::RaycastHit& hit) {
 void HighScores::key_action(const key_struct& key) {
   if (key.name_txt == k_key_done) {
     filed = true;
+    show(NamePlate, false);
     PlayOnce(Sfx_keyboardoff);
     if (TweenKBPos) TweenKBPos->play_reverse();
     if (TweenKBRot) TweenKBRot->play_reverse();
@@ -280,6 +284,11 @@ void HighScores::key_action(const key_struct& key) {
 
 void HighScores::ShowName() {
   if (engine::ui::Label* l = KBPlayerName.get()) l->set_text(Player.UserName);
+}
+
+void HighScores::ShowTableTitle() {
+  if (engine::ui::Label* l = TableTitle.get())
+    l->set_text(ShowingLocal ? std::string("LOCAL TOP 100") : engine::text::format("GLOBAL TOP 100 - GROUP {0}", grp));
 }
 
 void HighScores::OnKeyboardOpen() {
@@ -319,6 +328,7 @@ void HighScores::OnNextPressed() {
 void HighScores::OnGlobalPressed() {
   ShowingLocal = false;
   show(EarthObject, true);
+  ShowTableTitle();
   page = Gpage;
   UpdateScores();
 }
@@ -326,6 +336,7 @@ void HighScores::OnGlobalPressed() {
 void HighScores::OnLocalPressed() {
   ShowingLocal = true;
   show(EarthObject, false);
+  ShowTableTitle();
   page = Lpage;
   UpdateScores();
 }

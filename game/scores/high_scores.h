@@ -104,6 +104,10 @@ class HighScores final : public engine::Behaviour {
   float RowHeight = 46;
 
   engine::Ref<engine::ui::Label> KBPlayerName;
+  // The plate the name is typed onto: shown only while a name is wanted.
+  engine::Ref<engine::Object> NamePlate;
+  // Which table the board shows ("GLOBAL TOP 100 - GROUP 42", "LOCAL TOP 100").
+  engine::Ref<engine::ui::Label> TableTitle;
   engine::Ref<engine::ui::Label> PrevBestLabel;
   engine::Ref<engine::Object> PleaseWaitPanel;
   engine::Ref<engine::ui::Label> PleaseWaitLine;
@@ -128,6 +132,7 @@ class HighScores final : public engine::Behaviour {
  private:
   void PlayOnce(const engine::AudioClipPtr& clip);
   void ShowName();
+  void ShowTableTitle();
   void BuildBoard();
   void ReadGroup();
   void key_action(const key_struct& key);

@@ -261,6 +261,8 @@ TEST(HighScoreScreen, OpenedFromTheMenuTheBoardFliesInAfterASecondWithRowOneLit)
   HighScores& hs = run.hs();
   EXPECT_EQ(hs.state, HighScores::State::IDLE);
   EXPECT_EQ(hs.grp, 42);
+  EXPECT_EQ(hs.TableTitle->text(), "GLOBAL TOP 100 - GROUP 42");
+  EXPECT_FALSE(hs.NamePlate->active_self());  // no name is wanted
   EXPECT_EQ(hs.PrevBestLabel->text(), "31337");
   EXPECT_FALSE(hs.ShowingLocal);
   EXPECT_TRUE(hs.EarthObject->active_self());
@@ -369,7 +371,9 @@ TEST(HighScoreScreen, DoneFilesTheEntryOnceClosesTheKeyboardAndBringsTheBoard) {
   ScreenRun run({.secured = {{"CurrentScore", 4250}, {"Rank", 3}}});
   HighScores& hs = run.hs();
   run.open_keyboard();
+  EXPECT_TRUE(hs.NamePlate->active_self());
   run.tap_key("Key done");  // with an empty name
+  EXPECT_FALSE(hs.NamePlate->active_self());
   EXPECT_EQ(HighScores::LScores[0].UserName, "");
   EXPECT_EQ(HighScores::LScores[0].Score, 4250);
   EXPECT_EQ(HighScores::LScores[0].RankLevel, 3);
@@ -417,6 +421,7 @@ TEST(HighScoreScreen, TheBoardsButtonsPageAndSwitchTables) {
   EXPECT_EQ(run.rows()[0].substr(0, 3), "11 ");
   press("ButtonLocal");
   EXPECT_TRUE(run.hs().ShowingLocal);
+  EXPECT_EQ(run.hs().TableTitle->text(), "LOCAL TOP 100");
   EXPECT_FALSE(run.hs().EarthObject->active_self());
   EXPECT_EQ(run.rows()[0].substr(0, 2), "1 ");
   press("ButtonGlobal");
