@@ -72,8 +72,8 @@ HighScores::HighScores() {
   receive(scores_names::k_on_local, [this] { OnLocalPressed(); });
   receive(scores_names::k_on_menu, [this] { OnButtonMenu(); });
   receive(scores_names::k_on_keyboard_open, [this] { OnKeyboardOpen(); });
-  receive("DelayedFrame", [this] { DelayedFrame(); });
-  receive("GetScoreFromServer", [this] { GetScoreFromServer(); });
+  receive(scores_names::k_delayed_frame, [this] { DelayedFrame(); });
+  receive(scores_names::k_get_score_from_server, [this] { GetScoreFromServer(); });
 }
 
 void HighScores::LoadLocalScores() {
@@ -166,7 +166,7 @@ void HighScores::start() {
 
   if (currentscore <= 0) {
     state = State::IDLE;
-    invoke("DelayedFrame", k_frame_delay, [this] { DelayedFrame(); });
+    invoke(scores_names::k_delayed_frame, k_frame_delay, [this] { DelayedFrame(); });
   } else {
     state = State::SHOWKEYBOARD;
   }
@@ -265,7 +265,7 @@ void HighScores::key_action(const key_struct& key) {
     if (TweenKBPos) TweenKBPos->play_reverse();
     if (TweenKBRot) TweenKBRot->play_reverse();
     AddHighScore(Player);
-    invoke("DelayedFrame", k_frame_delay, [this] { DelayedFrame(); });
+    invoke(scores_names::k_delayed_frame, k_frame_delay, [this] { DelayedFrame(); });
     return;
   }
   if (key.name_txt == k_key_del) {

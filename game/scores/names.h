@@ -20,6 +20,9 @@ inline constexpr const char* k_on_next = "OnNextPressed";
 inline constexpr const char* k_on_global = "OnGlobalPressed";
 inline constexpr const char* k_on_local = "OnLocalPressed";
 inline constexpr const char* k_on_menu = "OnButtonMenu";
+// Calls the screen makes on itself by name: the board's arrival and the global table's download.
+inline constexpr const char* k_delayed_frame = "DelayedFrame";
+inline constexpr const char* k_get_score_from_server = "GetScoreFromServer";
 
 // Sound clips.
 inline constexpr const char* k_sfx_keyclick = "Sfx_keyclick";
