@@ -15,13 +15,13 @@
 
 namespace {
 
-HighScores& screen(engine::testing::Harness& h) { return *h.world().find(scores_names::k_scene)->get<HighScores>(); }
+HighScores& screen(engine::testing::Harness& h) { return *h.world().find(scores::names::HighScores)->get<HighScores>(); }
 
 void BM_HighScoresSceneStart(benchmark::State& state) {
   for (auto _ : state) {
     engine::testing::Harness h;
     Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
-    h.load(scores_names::k_scene);
+    h.load(scores::names::HighScores);
     h.step();
     benchmark::DoNotOptimize(h.world().object_count());
   }
@@ -31,7 +31,7 @@ BENCHMARK(BM_HighScoresSceneStart)->Unit(benchmark::kMillisecond);
 void BM_AddHighScore(benchmark::State& state) {
   engine::testing::Harness h;
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
-  h.load(scores_names::k_scene);
+  h.load(scores::names::HighScores);
   h.step();
   HighScores& hs = screen(h);
   Highscores_struct p;
@@ -49,7 +49,7 @@ void BM_HighScoresSteadyFrame(benchmark::State& state) {
   engine::testing::Harness h;
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Vaultrix::SetInt("CurrentScore", 500);
-  h.load(scores_names::k_scene);
+  h.load(scores::names::HighScores);
   h.step_seconds(1.5f);
   HighScores& hs = screen(h);
   glm::vec3 top = h.world().find("Key a")->transform().transform_point({0, 0.045f, 0});

@@ -56,13 +56,13 @@ KeyPlace key_place(const key_struct& k) {
   if (k.Index <= 19) return in_row(k.Index - 10, -0.43f, 0.1f);
   if (k.Index <= 28) return in_row(k.Index - 20, -0.39f, 0.0f);
   if (k.Index <= 35) return in_row(k.Index - 29, -0.34f, -0.1f);
-  if (k.name_txt == "Key space") return {{-0.12f, 0, -0.2f}, 0.48f};
+  if (k.name_txt == k_key_space) return {{-0.12f, 0, -0.2f}, 0.48f};
   if (k.name_txt == k_key_del) return {{0.235f, 0, -0.2f}, 0.17f};
   return {{0.425f, 0, -0.2f}, 0.17f};  // done
 }
 
 std::string cap_text(const key_struct& k) {
-  if (k.name_txt == "Key space") return "SPACE";
+  if (k.name_txt == k_key_space) return "SPACE";
   if (k.name_txt == k_key_del) return "DEL";
   if (k.name_txt == k_key_done) return "DONE";
   return std::string(1, static_cast<char>(k.character));
@@ -166,15 +166,15 @@ void build_high_scores(World& w) {
   backdrop.add<engine::MeshRenderer>(engine::MeshRendererDesc{
       .mesh = engine::meshes::quad({48, 36}), .texture = look::k_backdrop, .lit = false});
 
-  Object& screen_obj = w.create_object(scores_names::k_scene);
+  Object& screen_obj = w.create_object(scores::names::HighScores);
   auto& hs = screen_obj.add<HighScores>();
   hs.Camera3d = &cam;
   hs.asource = &screen_obj.add<engine::AudioSource>();
   if (engine::AudioSystem* a = engine::audio(w)) {
-    hs.Sfx_keyclick = a->clip(scores_names::k_sfx_keyclick);
-    hs.Sfx_keyboardon = a->clip(scores_names::k_sfx_keyboardon);
-    hs.Sfx_keyboardoff = a->clip(scores_names::k_sfx_keyboardoff);
-    hs.SFX_FrameOn = a->clip(scores_names::k_sfx_frameon);
+    hs.Sfx_keyclick = a->clip(scores::names::Sfx_keyclick);
+    hs.Sfx_keyboardon = a->clip(scores::names::Sfx_keyboardon);
+    hs.Sfx_keyboardoff = a->clip(scores::names::Sfx_keyboardoff);
+    hs.SFX_FrameOn = a->clip(scores::names::SFX_FrameOn);
   }
   w.create_object("Rank").add<Rank>();
 
@@ -186,7 +186,7 @@ void build_high_scores(World& w) {
     engine::Ref<Object> key = w.create(k.name_txt, {0, 0, 0}, {1, 0, 0, 0}, &keyboard);
     if (key) key->transform().set_local_position(key_place(k).at);
   }
-  const ui::Handler opened{engine::Ref<Object>(&screen_obj), scores_names::k_on_keyboard_open};
+  const ui::Handler opened{engine::Ref<Object>(&screen_obj), scores::names::OnKeyboardOpen};
   hs.TweenKBPos = &keyboard.add<ui::TweenPosition>(
       ui::TweenDesc{.from = {0, -1.3f, 1.1f}, .to = {0, -0.25f, 1.16f}, .duration = 0.8f, .ease = ui::Ease::EaseOut, .on_finished = opened});
   hs.TweenKBRot = &keyboard.add<ui::TweenRotation>(
@@ -234,7 +234,7 @@ void build_high_scores(World& w) {
   ui_label(w, board, "HeadRank", {-290, 214}, "NO.", 18, art::k_steel_text, 80, 12);
   ui_label(w, board, "HeadName", {-196, 214}, "NAME", 18, art::k_steel_text, 120, 12, ui::Align::Left, {0, 0.5f});
   ui_label(w, board, "HeadScore", {300, 214}, "SCORE", 18, art::k_steel_text, 120, 12, ui::Align::Right, {1, 0.5f});
-  engine::Ref<Object> row_template = engine::ui::add_child(frame, scores_names::k_row_template);
+  engine::Ref<Object> row_template = engine::ui::add_child(frame, scores::names::HighScoreRow);
   if (row_template) {
     row_template->transform().set_local_position({board_x, look::k_first_row_y, 0});
     row_template->set_active(false);
@@ -242,10 +242,10 @@ void build_high_scores(World& w) {
   hs.RowTemplate = row_template;
   hs.RowHeight = look::k_row_height;
 
-  board_button(w, frame, "ButtonNext", {370, 190}, "NEXT", screen_obj, scores_names::k_on_next);
-  board_button(w, frame, "ButtonGlobal", {370, 100}, "GLOBAL", screen_obj, scores_names::k_on_global);
-  board_button(w, frame, "ButtonLocal", {370, 10}, "LOCAL", screen_obj, scores_names::k_on_local);
-  board_button(w, frame, "ButtonMenu", {370, -230}, "MENU", screen_obj, scores_names::k_on_menu);
+  board_button(w, frame, "ButtonNext", {370, 190}, "NEXT", screen_obj, scores::names::OnNextPressed);
+  board_button(w, frame, "ButtonGlobal", {370, 100}, "GLOBAL", screen_obj, scores::names::OnGlobalPressed);
+  board_button(w, frame, "ButtonLocal", {370, 10}, "LOCAL", screen_obj, scores::names::OnLocalPressed);
+  board_button(w, frame, "ButtonMenu", {370, -230}, "MENU", screen_obj, scores::names::OnButtonMenu);
 
   hs.TweenFramePos = &frame.add<ui::TweenPosition>(ui::TweenDesc{
       .from = HighScores::k_frame_start_pos, .to = {0, -34, 0}, .duration = 0.7f, .ease = ui::Ease::EaseOut});
@@ -254,8 +254,8 @@ void build_high_scores(World& w) {
 }
 
 content::Registration reg([](engine::Catalogue& c) {
-  c.add_scene(scores_names::k_scene, build_high_scores);
-  c.add_template(scores_names::k_row_template, build_row);
+  c.add_scene(scores::names::HighScores, build_high_scores);
+  c.add_template(scores::names::HighScoreRow, build_row);
   for (const key_struct& k : keys) {
     if (k.Index == k_key_table_end) break;
     c.add_template(std::string(k.name_txt), [&k](World& w, Object& root) { build_key(w, root, k); });

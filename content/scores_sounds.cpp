@@ -54,20 +54,20 @@ std::function<float(float)> servo(float f0, float f1, std::uint32_t seed) {
 }  // namespace
 
 void add(engine::World& world) {
+  using namespace scores::names;
   engine::AudioSystem* audio = engine::audio(world);
   if (audio == nullptr) return;
-  using namespace scores_names;
-  if (!audio->has_clip(k_sfx_keyclick))
-    audio->add_clip(make(k_sfx_keyclick, 0.05f, [noise = Noise{0x51u}](float t) mutable {
+  if (!audio->has_clip(Sfx_keyclick))
+    audio->add_clip(make(Sfx_keyclick, 0.05f, [noise = Noise{0x51u}](float t) mutable {
       // The plastic tick of a key cap and its short knock on the plate.
       float tick = (0.7f * noise.next() + 0.4f * std::sin(k_two_pi * 3100 * t)) * std::exp(-t * 220);
       float knock = 0.45f * std::sin(k_two_pi * 420 * t) * std::exp(-t * 80);
       return 0.6f * (tick + knock);
     }));
-  if (!audio->has_clip(k_sfx_keyboardon)) audio->add_clip(make(k_sfx_keyboardon, 0.7f, servo(90, 180, 0x77u)));
-  if (!audio->has_clip(k_sfx_keyboardoff)) audio->add_clip(make(k_sfx_keyboardoff, 0.7f, servo(180, 80, 0x99u)));
-  if (!audio->has_clip(k_sfx_frameon))
-    audio->add_clip(make(k_sfx_frameon, 0.8f, [noise = Noise{0x33u}](float t) mutable {
+  if (!audio->has_clip(Sfx_keyboardon)) audio->add_clip(make(Sfx_keyboardon, 0.7f, servo(90, 180, 0x77u)));
+  if (!audio->has_clip(Sfx_keyboardoff)) audio->add_clip(make(Sfx_keyboardoff, 0.7f, servo(180, 80, 0x99u)));
+  if (!audio->has_clip(SFX_FrameOn))
+    audio->add_clip(make(SFX_FrameOn, 0.8f, [noise = Noise{0x33u}](float t) mutable {
       // Air rushing past, then a heavy steel frame ringing as it lands.
       float rush = noise.next() * std::sin(std::min(t / 0.35f, 1.0f) * 3.14159265f) * 0.35f * (t < 0.35f ? 1.0f : 0.0f);
       float lt = t - 0.3f;

@@ -42,8 +42,8 @@ void AttractPilot::update() {
     pressed_ = false;
   }
 
-  if (scene_ == scores_names::k_scene) {
-    engine::Object* o = world().find(scores_names::k_scene);
+  if (scene_ == scores::names::HighScores) {
+    engine::Object* o = world().find(scores::names::HighScores);
     HighScores* hs = o != nullptr ? o->get<HighScores>() : nullptr;
     if (hs == nullptr || hs->leaving) return;
     if (hs->state == HighScores::State::SHOWINGKEYBOARD && !hs->filed) {
@@ -51,7 +51,7 @@ void AttractPilot::update() {
       std::string key(k_key_done);
       if (typed_ < name.size()) {
         const char c = name[typed_];
-        key = c == ' ' ? "Key space" : std::string("Key ") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        key = c == ' ' ? std::string(k_key_space) : std::string("Key ") + static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       }
       if (engine::Object* k = world().find(key)) {
         glm::vec3 top = k->transform().transform_point({0, 0.045f, 0});

@@ -67,13 +67,13 @@ void show(const engine::Ref<T>& o, bool on) {
 }  // namespace
 
 HighScores::HighScores() {
-  receive(scores_names::k_on_next, [this] { OnNextPressed(); });
-  receive(scores_names::k_on_global, [this] { OnGlobalPressed(); });
-  receive(scores_names::k_on_local, [this] { OnLocalPressed(); });
-  receive(scores_names::k_on_menu, [this] { OnButtonMenu(); });
-  receive(scores_names::k_on_keyboard_open, [this] { OnKeyboardOpen(); });
-  receive(scores_names::k_delayed_frame, [this] { DelayedFrame(); });
-  receive(scores_names::k_get_score_from_server, [this] { GetScoreFromServer(); });
+  receive(scores::names::OnNextPressed, [this] { OnNextPressed(); });
+  receive(scores::names::OnGlobalPressed, [this] { OnGlobalPressed(); });
+  receive(scores::names::OnLocalPressed, [this] { OnLocalPressed(); });
+  receive(scores::names::OnButtonMenu, [this] { OnButtonMenu(); });
+  receive(scores::names::OnKeyboardOpen, [this] { OnKeyboardOpen(); });
+  receive(scores::names::DelayedFrame, [this] { DelayedFrame(); });
+  receive(scores::names::GetScoreFromServer, [this] { GetScoreFromServer(); });
 }
 
 void HighScores::LoadLocalScores() {
@@ -166,7 +166,7 @@ void HighScores::start() {
 
   if (currentscore <= 0) {
     state = State::IDLE;
-    invoke(scores_names::k_delayed_frame, k_frame_delay, [this] { DelayedFrame(); });
+    invoke(scores::names::DelayedFrame, k_frame_delay, [this] { DelayedFrame(); });
   } else {
     state = State::SHOWKEYBOARD;
   }
@@ -190,7 +190,7 @@ void HighScores::BuildBoard() {
   if (frame == nullptr || tmpl == nullptr) return;
   const glm::vec3 at = tmpl->transform().local_position();
   for (int k = 0; k < numrows; ++k) {
-    engine::Ref<engine::Object> row = engine::ui::add_child(*frame, scores_names::k_row_template);
+    engine::Ref<engine::Object> row = engine::ui::add_child(*frame, scores::names::HighScoreRow);
     if (!row) continue;
     row->transform().set_local_position({at.x, at.y - static_cast<float>(k) * RowHeight, at.z});
     row->transform().set_local_scale({1, 1, 1});
@@ -253,7 +253,7 @@ void HighScores::do_keyhit(const engine::RaycastHit& hit) {
   if (o == nullptr) return;
   const key_struct* key = find_key(o->name());
   if (key == nullptr) return;
-  o->broadcast(scores_names::k_hit_key, hit.normal);
+  o->broadcast(scores::names::HitKey, hit.normal);
   key_action(*key);
 }
 
@@ -265,7 +265,7 @@ void HighScores::key_action(const key_struct& key) {
     if (TweenKBPos) TweenKBPos->play_reverse();
     if (TweenKBRot) TweenKBRot->play_reverse();
     AddHighScore(Player);
-    invoke(scores_names::k_delayed_frame, k_frame_delay, [this] { DelayedFrame(); });
+    invoke(scores::names::DelayedFrame, k_frame_delay, [this] { DelayedFrame(); });
     return;
   }
   if (key.name_txt == k_key_del) {
@@ -349,7 +349,7 @@ void HighScores::OnButtonMenu() {
   if (TweenFrameRot) TweenFrameRot->play_reverse();
   PlayOnce(SFX_FrameOn);
   Rank::check_achievements(currentscore);
-  start_routine(LoadScene(scores_names::k_menu_scene, k_menu_delay));
+  start_routine(LoadScene(scores::names::MenuScene, k_menu_delay));
 }
 
 engine::Routine HighScores::LoadScene(std::string scene, float delay) {

@@ -6,7 +6,7 @@
 const key_struct* find_key(std::string_view name) {
   for (const key_struct& k : keys) {
     if (k.Index == k_key_table_end) break;
-    if (k.name_txt == name) return &k;
+    if (std::string_view(k.name_txt) == name) return &k;
   }
   return nullptr;
 }
@@ -27,7 +27,7 @@ std::string_view key_name_for(engine::Key k) {
       {Key::O, "Key o"},    {Key::P, "Key p"},    {Key::Q, "Key q"},    {Key::R, "Key r"},
       {Key::S, "Key s"},    {Key::T, "Key t"},    {Key::U, "Key u"},    {Key::V, "Key v"},
       {Key::W, "Key w"},    {Key::X, "Key x"},    {Key::Y, "Key y"},    {Key::Z, "Key z"},
-      {Key::Space, "Key space"}, {Key::Backspace, k_key_del}, {Key::Enter, k_key_done},
+      {Key::Space, k_key_space}, {Key::Backspace, k_key_del}, {Key::Enter, k_key_done},
   };
   for (const Pair& p : pairs)
     if (p.key == k) return p.name;
@@ -35,7 +35,7 @@ std::string_view key_name_for(engine::Key k) {
 }
 
 HighScoreKey::HighScoreKey() {
-  receive(scores_names::k_hit_key, [this](glm::vec3 normal) { HitKey(normal); });
+  receive(scores::names::HitKey, [this](glm::vec3 normal) { HitKey(normal); });
 }
 
 void HighScoreKey::start() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string_view>
@@ -14,7 +15,7 @@
 // One row of the key table: what a key object of that name types.
 struct key_struct {
   int Index;
-  std::string_view name_txt;
+  const char* name_txt;
   char16_t character;
 };
 
@@ -40,6 +41,10 @@ inline constexpr std::array<key_struct, MAXKEYS> keys{{
     {k_key_table_end, "xxx", u'x'},
 }};
 
+// The keys before the end row.
+inline constexpr std::size_t k_key_count = MAXKEYS - 1;
+
+inline constexpr std::string_view k_key_space = "Key space";
 inline constexpr std::string_view k_key_del = "Key del";
 inline constexpr std::string_view k_key_done = "Key done";
 

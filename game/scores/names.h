@@ -1,33 +1,49 @@
-// The names the high-score screen looks up at run time: its scene and the one it returns to, the
-// templates of its board and keyboard, the messages its parts exchange, and its sound clips. The
-// key templates carry the names of the key table (keyboard.h).
+// The names of the high-score screen that others look up at run time: its scene and the one it
+// returns to, the templates of its board and keyboard, the messages its parts exchange, and its
+// sound clips. Content registers the scene and templates under these names, and a test checks that
+// the catalogue has every one listed at the end. The keys are named by the key table (keyboard.h).
 #pragma once
 
-namespace scores_names {
+#include <array>
+#include <cstddef>
 
-inline constexpr const char* k_scene = "HighScores";
-inline constexpr const char* k_menu_scene = "MenuScene";
+#include "game/scores/keyboard.h"
 
-// One row of the board, copied ten times under the board's frame.
-inline constexpr const char* k_row_template = "HighScoreRow";
+namespace scores::names {
 
-// Sent to a touched key object with the surface normal of the touch.
-inline constexpr const char* k_hit_key = "HitKey";
+// Scenes: this screen, and the menu its menu button returns to.
+inline constexpr const char* HighScores = "HighScores";
+inline constexpr const char* MenuScene = "MenuScene";
+
+// Templates: one row of the board, copied ten times under the board's frame; the keys are in the
+// key table.
+inline constexpr const char* HighScoreRow = "HighScoreRow";
+
+// Messages. Sent to a touched key object with the surface normal of the touch.
+inline constexpr const char* HitKey = "HitKey";
 // Sent by the keyboard's position tween when an opening or closing movement ends.
-inline constexpr const char* k_on_keyboard_open = "OnKeyboardOpen";
+inline constexpr const char* OnKeyboardOpen = "OnKeyboardOpen";
 // The board's buttons.
-inline constexpr const char* k_on_next = "OnNextPressed";
-inline constexpr const char* k_on_global = "OnGlobalPressed";
-inline constexpr const char* k_on_local = "OnLocalPressed";
-inline constexpr const char* k_on_menu = "OnButtonMenu";
+inline constexpr const char* OnNextPressed = "OnNextPressed";
+inline constexpr const char* OnGlobalPressed = "OnGlobalPressed";
+inline constexpr const char* OnLocalPressed = "OnLocalPressed";
+inline constexpr const char* OnButtonMenu = "OnButtonMenu";
 // Calls the screen makes on itself by name: the board's arrival and the global table's download.
-inline constexpr const char* k_delayed_frame = "DelayedFrame";
-inline constexpr const char* k_get_score_from_server = "GetScoreFromServer";
+inline constexpr const char* DelayedFrame = "DelayedFrame";
+inline constexpr const char* GetScoreFromServer = "GetScoreFromServer";
 
 // Sound clips.
-inline constexpr const char* k_sfx_keyclick = "Sfx_keyclick";
-inline constexpr const char* k_sfx_keyboardon = "Sfx_keyboardon";
-inline constexpr const char* k_sfx_keyboardoff = "Sfx_keyboardoff";
-inline constexpr const char* k_sfx_frameon = "SFX_FrameOn";
+inline constexpr const char* Sfx_keyclick = "Sfx_keyclick";
+inline constexpr const char* Sfx_keyboardon = "Sfx_keyboardon";
+inline constexpr const char* Sfx_keyboardoff = "Sfx_keyboardoff";
+inline constexpr const char* SFX_FrameOn = "SFX_FrameOn";
 
-}  // namespace scores_names
+inline constexpr std::array scenes{HighScores, MenuScene};
+// The row, then every key of the table up to its end row.
+inline constexpr auto templates = [] {
+  std::array<const char*, 1 + k_key_count> t{HighScoreRow};
+  for (std::size_t i = 0; i < k_key_count; ++i) t[i + 1] = keys[i].name_txt;
+  return t;
+}();
+
+}  // namespace scores::names

@@ -36,12 +36,12 @@ struct ScreenRun {
     Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
     for (const auto& [k, v] : stored.secured) Vaultrix::SetInt(k, v);
     Vaultrix::Save();
-    h.load(scores_names::k_scene);
+    h.load(scores::names::HighScores);
     h.step();  // the screen starts
   }
   ~ScreenRun() { Vaultrix::Forget(); }
 
-  HighScores& hs() { return *h.world().find(scores_names::k_scene)->get<HighScores>(); }
+  HighScores& hs() { return *h.world().find(scores::names::HighScores)->get<HighScores>(); }
   // What the secured file on disk holds: reloading drops anything not saved.
   std::optional<int> saved(const std::string& key) {
     Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
@@ -279,14 +279,14 @@ TEST(HighScoreScreen, OpenedFromTheMenuTheBoardFliesInAfterASecondWithRowOneLit)
   EXPECT_TRUE(hs.PleaseWaitPanel->active_self());
   EXPECT_EQ(hs.PleaseWaitLine->text(), HighScores::k_offline_line);
   EXPECT_FALSE(hs.TweenFramePos->playing());
-  EXPECT_EQ(run.plays(scores_names::k_sfx_frameon), 0u);
+  EXPECT_EQ(run.plays(scores::names::SFX_FrameOn), 0u);
   run.h.step_seconds(0.15f);
   EXPECT_TRUE(hs.TweenFramePos->playing());
-  EXPECT_EQ(run.plays(scores_names::k_sfx_frameon), 1u);
+  EXPECT_EQ(run.plays(scores::names::SFX_FrameOn), 1u);
   run.h.step_seconds(1.0f);
   EXPECT_EQ(hs.ParentFrame->transform().local_position(), hs.TweenFramePos->to);
   // The keyboard never came.
-  EXPECT_EQ(run.plays(scores_names::k_sfx_keyboardon), 0u);
+  EXPECT_EQ(run.plays(scores::names::Sfx_keyboardon), 0u);
   EXPECT_EQ(hs.state, HighScores::State::IDLE);
 }
 
@@ -302,7 +302,7 @@ TEST(HighScoreScreen, TouchedKeysTypeANameOfAtMostTenCharacters) {
   ScreenRun run({.secured = {{"CurrentScore", 4250}, {"Rank", 2}}});
   HighScores& hs = run.hs();
   EXPECT_EQ(hs.state, HighScores::State::IDLE);  // the keyboard is on its way
-  EXPECT_EQ(run.plays(scores_names::k_sfx_keyboardon), 1u);
+  EXPECT_EQ(run.plays(scores::names::Sfx_keyboardon), 1u);
   // Keys take touches only once the keyboard has arrived.
   run.tap_key("Key q");
   EXPECT_EQ(hs.KBPlayerName->text(), "");
@@ -318,7 +318,7 @@ TEST(HighScoreScreen, TouchedKeysTypeANameOfAtMostTenCharacters) {
   run.tap_key("Key 7");
   EXPECT_EQ(hs.KBPlayerName->text(), "ABCDEFGH 7");
   EXPECT_EQ(HighScores::Player.UserName, "ABCDEFGH 7");
-  EXPECT_EQ(run.plays(scores_names::k_sfx_keyclick), 16u);
+  EXPECT_EQ(run.plays(scores::names::Sfx_keyclick), 16u);
 }
 
 TEST(HighScoreScreen, AKeyDipsWhenHitAndComesBackATenthOfASecondLater) {
@@ -340,13 +340,13 @@ TEST(HighScoreScreen, ATouchOnNothingIsSilentAndAnUnknownObjectOnlyClicks) {
   ScreenRun run({.secured = {{"CurrentScore", 10}}});
   run.open_keyboard();
   run.tap({512, 700});  // the sky above the keyboard
-  EXPECT_EQ(run.plays(scores_names::k_sfx_keyclick), 0u);
+  EXPECT_EQ(run.plays(scores::names::Sfx_keyclick), 0u);
   // A stray object in front of the keys.
   Object& pebble = run.h.world().create_object("Pebble");
   pebble.transform().set_position(run.hs().Camera3d->transform().position() + glm::vec3(0, 0, 0.5f));
   pebble.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.05f});
   run.tap(glm::vec2(run.hs().Camera3d->world_to_screen(pebble.transform().position())));
-  EXPECT_EQ(run.plays(scores_names::k_sfx_keyclick), 1u);
+  EXPECT_EQ(run.plays(scores::names::Sfx_keyclick), 1u);
   EXPECT_EQ(run.hs().KBPlayerName->text(), "");
 }
 
@@ -361,7 +361,7 @@ TEST(HighScoreScreen, APhysicalKeyboardTypesThroughTheSameKeys) {
     run.h.step();
   }
   EXPECT_EQ(run.hs().KBPlayerName->text(), "BOX2 ");
-  EXPECT_EQ(run.plays(scores_names::k_sfx_keyclick), 7u);
+  EXPECT_EQ(run.plays(scores::names::Sfx_keyclick), 7u);
   run.h.key_down(engine::Key::Enter);
   run.h.step();
   EXPECT_EQ(HighScores::LScores[0].UserName, "BOX2 ");
@@ -379,7 +379,7 @@ TEST(HighScoreScreen, DoneFilesTheEntryOnceClosesTheKeyboardAndBringsTheBoard) {
   EXPECT_EQ(HighScores::LScores[0].RankLevel, 3);
   EXPECT_EQ(HighScores::GScores[0].Score, 4250);
   EXPECT_EQ(run.h.world().settings().get_string("0LScoreName", "?"), "");
-  EXPECT_EQ(run.plays(scores_names::k_sfx_keyboardoff), 1u);
+  EXPECT_EQ(run.plays(scores::names::Sfx_keyboardoff), 1u);
   EXPECT_FALSE(hs.TweenKBPos->forward());
   // The keyboard still closing takes no second entry.
   run.tap_key("Key done");
@@ -390,7 +390,7 @@ TEST(HighScoreScreen, DoneFilesTheEntryOnceClosesTheKeyboardAndBringsTheBoard) {
   EXPECT_EQ(run.rows()[0], "1  00004250 Rank3");
   EXPECT_EQ(run.highlighted_rows(), std::vector<int>{0});
   EXPECT_TRUE(hs.TweenFramePos->playing() || hs.ParentFrame->transform().local_position() == hs.TweenFramePos->to);
-  EXPECT_EQ(run.plays(scores_names::k_sfx_frameon), 1u);
+  EXPECT_EQ(run.plays(scores::names::SFX_FrameOn), 1u);
 }
 
 TEST(HighScoreScreen, TheMenuButtonChecksTheRankOncePerVisitAndLeavesAfterOneAndAHalfSeconds) {
@@ -404,9 +404,9 @@ TEST(HighScoreScreen, TheMenuButtonChecksTheRankOncePerVisitAndLeavesAfterOneAnd
   EXPECT_EQ(run.h.log_count("Rank = "), 1u);
   EXPECT_FALSE(hs.TweenFramePos->forward());
   run.h.step_seconds(1.4f);
-  EXPECT_EQ(run.h.world().scene_name(), scores_names::k_scene);
+  EXPECT_EQ(run.h.world().scene_name(), scores::names::HighScores);
   run.h.step_seconds(0.15f);
-  EXPECT_EQ(run.h.world().scene_name(), scores_names::k_menu_scene);
+  EXPECT_EQ(run.h.world().scene_name(), scores::names::MenuScene);
 }
 
 TEST(HighScoreScreen, TheBoardsButtonsPageAndSwitchTables) {
@@ -428,7 +428,7 @@ TEST(HighScoreScreen, TheBoardsButtonsPageAndSwitchTables) {
   EXPECT_TRUE(run.hs().EarthObject->active_self());
   press("ButtonMenu");
   run.h.step_seconds(1.6f);
-  EXPECT_EQ(run.h.world().scene_name(), scores_names::k_menu_scene);
+  EXPECT_EQ(run.h.world().scene_name(), scores::names::MenuScene);
 }
 
 TEST(HighScoreScreen, SteadyFramesAllocateNothingWithTheKeyboardOrTheBoardShown) {
@@ -454,15 +454,9 @@ TEST(HighScoreScreen, SteadyFramesAllocateNothingWithTheKeyboardOrTheBoardShown)
 
 TEST(HighScoreNames, EverySceneAndTemplateTheScreenUsesIsRegistered) {
   Harness h;
-  for (const char* scene : {scores_names::k_scene, scores_names::k_menu_scene}) EXPECT_TRUE(h.world().has_scene(scene)) << scene;
-  EXPECT_TRUE(h.world().has_template(scores_names::k_row_template));
-  int n = 0;
-  for (const key_struct& k : keys) {
-    if (k.Index == k_key_table_end) break;
-    EXPECT_TRUE(h.world().has_template(k.name_txt)) << k.name_txt;
-    ++n;
-  }
-  EXPECT_EQ(n, 39);
+  for (const char* scene : scores::names::scenes) EXPECT_TRUE(h.world().has_scene(scene)) << scene;
+  for (const char* t : scores::names::templates) EXPECT_TRUE(h.world().has_template(t)) << t;
+  EXPECT_EQ(std::string_view(scores::names::templates.back()), "Key done");
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ TEST(NameKeyboardWindow, AFingerTheMouseAndTheKeyboardAllType) {
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Vaultrix::SetInt("CurrentScore", 777);
   Vaultrix::Save();
-  o.world().load_scene(scores_names::k_scene);
+  o.world().load_scene(scores::names::HighScores);
   o.step(70);  // the keyboard moves in
-  HighScores& hs = *o.world().find(scores_names::k_scene)->get<HighScores>();
+  HighScores& hs = *o.world().find(scores::names::HighScores)->get<HighScores>();
   ASSERT_EQ(hs.state, HighScores::State::SHOWINGKEYBOARD);
 
   // Window points, y down, of a key's top as the camera shows it.
