@@ -18,6 +18,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/ui.h"
+#include "game/scores/globe.h"
 #include "game/scores/high_scores.h"
 #include "game/scores/keyboard.h"
 #include "game/scores/names.h"
@@ -114,13 +115,6 @@ void build_row(World& w, Object& root) {
       .size = {200, 34}, .pivot = {1, 0.5f}, .colour = text, .depth = 12, .font_size = 26, .align = ui::Align::Right});
 }
 
-// Turns its object about the y axis: the globe beside the global table.
-class Spin final : public engine::Behaviour {
- public:
-  float degrees_per_second = 12;
-  void update() override { transform().rotate_euler({0, degrees_per_second * delta_time(), 0}); }
-};
-
 Object& ui_node(World& w, Object& parent, std::string name, vec2 at) {
   Object& o = w.create_object(std::move(name), &parent);
   o.set_layer(engine::k_ui_layer);
@@ -198,7 +192,7 @@ void build_high_scores(World& w) {
   earth.transform().set_local_position({1.72f, 1.16f, 3.2f});
   earth.transform().set_local_euler({-18, 0, 12});
   earth.add<engine::MeshRenderer>(engine::MeshRendererDesc{.mesh = look::globe(0.3f)});
-  earth.add<Spin>();
+  earth.add<GlobeSpin>();
   hs.EarthObject = &earth;
 
   // --- The layout over it.

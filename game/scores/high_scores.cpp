@@ -11,6 +11,7 @@
 #include "game/scores/score_service.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/first.h"
+#include "game/shell/names.h"
 #include "game/shell/secured_store.h"
 
 // --- Highscores_struct ---------------------------------------------------------------------------
@@ -349,7 +350,7 @@ void HighScores::OnButtonMenu() {
   if (TweenFrameRot) TweenFrameRot->play_reverse();
   PlayOnce(SFX_FrameOn);
   Rank::check_achievements(currentscore);
-  start_routine(LoadScene(scores::names::MenuScene, k_menu_delay));
+  start_routine(LoadScene(shell::names::MenuScene, k_menu_delay));
 }
 
 engine::Routine HighScores::LoadScene(std::string scene, float delay) {

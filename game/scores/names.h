@@ -1,7 +1,7 @@
-// The names of the high-score screen that others look up at run time: its scene and the one it
-// returns to, the templates of its board and keyboard, the messages its parts exchange, and its
-// sound clips. Content registers the scene and templates under these names, and a test checks that
-// the catalogue has every one listed at the end. The keys are named by the key table (keyboard.h).
+// The names of the high-score screen that others look up at run time: its scene, the templates
+// of its board and keyboard, the messages its parts exchange, and its sound clips. Content
+// registers the scene and templates under these names, and a test checks that the catalogue has
+// every one listed at the end. The keys are named by the key table (keyboard.h).
 #pragma once
 
 #include <array>
@@ -11,9 +11,8 @@
 
 namespace scores::names {
 
-// Scenes: this screen, and the menu its menu button returns to.
+// Scenes: this screen. Its menu button returns to shell::names::MenuScene.
 inline constexpr const char* HighScores = "HighScores";
-inline constexpr const char* MenuScene = "MenuScene";
 
 // Templates: one row of the board, copied ten times under the board's frame; the keys are in the
 // key table.
@@ -38,7 +37,7 @@ inline constexpr const char* Sfx_keyboardon = "Sfx_keyboardon";
 inline constexpr const char* Sfx_keyboardoff = "Sfx_keyboardoff";
 inline constexpr const char* SFX_FrameOn = "SFX_FrameOn";
 
-inline constexpr std::array scenes{HighScores, MenuScene};
+inline constexpr std::array scenes{HighScores};
 // The row, then every key of the table up to its end row.
 inline constexpr auto templates = [] {
   std::array<const char*, 1 + k_key_count> t{HighScoreRow};

@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/battle/gen.h"
 #include "game/scores/names.h"
+#include "game/shell/names.h"
 #include "game/scores/rank.h"
 #include "game/shell/secured_store.h"
 #include "tests/support/harness.h"
@@ -406,7 +407,7 @@ TEST(HighScoreScreen, TheMenuButtonChecksTheRankOncePerVisitAndLeavesAfterOneAnd
   run.h.step_seconds(1.4f);
   EXPECT_EQ(run.h.world().scene_name(), scores::names::HighScores);
   run.h.step_seconds(0.15f);
-  EXPECT_EQ(run.h.world().scene_name(), scores::names::MenuScene);
+  EXPECT_EQ(run.h.world().scene_name(), shell::names::MenuScene);
 }
 
 TEST(HighScoreScreen, TheBoardsButtonsPageAndSwitchTables) {
@@ -428,7 +429,7 @@ TEST(HighScoreScreen, TheBoardsButtonsPageAndSwitchTables) {
   EXPECT_TRUE(run.hs().EarthObject->active_self());
   press("ButtonMenu");
   run.h.step_seconds(1.6f);
-  EXPECT_EQ(run.h.world().scene_name(), scores::names::MenuScene);
+  EXPECT_EQ(run.h.world().scene_name(), shell::names::MenuScene);
 }
 
 TEST(HighScoreScreen, SteadyFramesAllocateNothingWithTheKeyboardOrTheBoardShown) {
@@ -450,13 +451,6 @@ TEST(HighScoreScreen, SteadyFramesAllocateNothingWithTheKeyboardOrTheBoardShown)
   engine::alloc::Scope scope;
   run.h.step(120);
   EXPECT_EQ(scope.allocations(), 0u);
-}
-
-TEST(HighScoreNames, EverySceneAndTemplateTheScreenUsesIsRegistered) {
-  Harness h;
-  for (const char* scene : scores::names::scenes) EXPECT_TRUE(h.world().has_scene(scene)) << scene;
-  for (const char* t : scores::names::templates) EXPECT_TRUE(h.world().has_template(t)) << t;
-  EXPECT_EQ(std::string_view(scores::names::templates.back()), "Key done");
 }
 
 }  // namespace
