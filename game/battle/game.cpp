@@ -88,6 +88,7 @@ void Game::update() {
   if (state != gamestate::IN_PROGRESS) return;
   if (Score::convoy == 5 || Score::health == 0) {
     state = gamestate::IN_GAMEOVER;
+    Score::Freeze();
     start_routine(GameOver());
     return;
   }
