@@ -69,6 +69,8 @@ void fill_hud_atlas(World& w) {
   solid("button_mine", ui::rgba32(200, 150, 40, 230));
   solid("button_mine_off", ui::rgba32(90, 80, 60, 160));
   solid("button_pause", ui::rgba32(220, 230, 240, 220));
+  solid("button_resume", ui::rgba32(40, 140, 90, 240));
+  solid("button_menu", ui::rgba32(40, 80, 130, 240));
   for (int r = 0; r <= 11; ++r)
     solid(("Rank" + std::to_string(r)).c_str(), ui::rgba32(200 - 8 * r, 170 + 6 * r, 60 + 15 * r));
 }
@@ -142,8 +144,17 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   // The pause panel and the two end-of-battle banners, hidden until needed.
   Object& panel = child(w, root, "PausePanel");
   panel.add<ui::Sprite>(ui::SpriteDesc{.size = {1024, 768}, .depth = 20, .sprite = "hud_panel"});
-  label(w, panel, "Text", {0, 20}, 72, ui::Align::Centre, "PAUSED").set_depth(21);
-  label(w, panel, "Hint", {0, -50}, 26, ui::Align::Centre, "tap the pause button to dive back in").set_depth(21);
+  label(w, panel, "Text", {0, 110}, 72, ui::Align::Centre, "PAUSED").set_depth(21);
+  label(w, panel, "Hint", {0, 40}, 26, ui::Align::Centre, "tap RESUME or press P to dive back in").set_depth(21);
+  // The panel covers the pause button, so it carries its own way back, and one to the menu.
+  auto panel_button = [&](const char* name, glm::vec2 at, const char* sprite, const char* text, const char* message) {
+    Object& b = child(w, panel, name, {at, 0});
+    b.add<ui::Button>(ui::ButtonDesc{.size = {260, 76}, .depth = 22, .sprite = sprite,
+                                     .on_click = {engine::Ref<Object>(&pause_obj), message}});
+    label(w, b, "Caption", {0, 0}, 32, ui::Align::Centre, text, {1, 1, 1, 1}, 260).set_depth(23);
+  };
+  panel_button("ResumeButton", {-150, -60}, "button_resume", "RESUME", "OnResumePressed");
+  panel_button("MenuButton", {150, -60}, "button_menu", "MENU", "OnMenuPressed");
   pause_obj.get<Pause>()->PausePanel = &panel;
 
   Object& go = child(w, root, "GameOver", {0, 60, 0});

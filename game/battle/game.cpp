@@ -8,6 +8,7 @@
 #include "engine/math/rotation.h"
 #include "engine/ui/ui.h"
 #include "game/battle/gen.h"
+#include "game/battle/pause.h"
 #include "game/battle/score.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/secured_store.h"
@@ -89,12 +90,15 @@ void Game::update() {
   if (Score::convoy == 5 || Score::health == 0) {
     state = gamestate::IN_GAMEOVER;
     Score::Freeze();
+    // Nothing of the battle's controls works from here on.
+    if (auto* b = HealthButton.get()) b->set_interactable(false);
+    if (auto* b = MineButton.get()) b->set_interactable(false);
     start_routine(GameOver());
     return;
   }
   Gen::cursor_getpressed();
   float now = game_now();
-  if (auto* b = HealthButton.get()) b->set_interactable(healthcrates_avail && now > nexthealthcrate);
+  if (auto* b = HealthButton.get()) b->set_interactable(crate_ready(now));
 
   if (Mayhem && airdroptime < now) {
     airdroptime = now + 20.0f;
@@ -223,8 +227,12 @@ void Game::RemoveSubmarine() {
 
 float Game::calc_cone(float z) { return view_half_width(z); }
 
+bool Game::crate_ready(float now) const {
+  return game_running() && !Pause::paused() && healthcrates_avail && now > nexthealthcrate;
+}
+
 void Game::OnLaunchHealthCreatePressed() {
-  if (healthcrates_avail && game_now() > nexthealthcrate) LaunchHealthCrate();
+  if (crate_ready(game_now())) LaunchHealthCrate();
 }
 
 void Game::LaunchHealthCrate() {

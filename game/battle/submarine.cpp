@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/battle/pause.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 
@@ -49,7 +50,7 @@ void Sub::measure_buttons() {
 }
 
 void Sub::update() {
-  if (!Game::game_running()) return;
+  if (!Game::game_running() || Pause::paused()) return;
   // The layout stretches with the screen, so a resized window moves the buttons in pixels.
   if (measured_ratio_ != glm::vec2(Gen::RatioX, Gen::RatioY)) measure_buttons();
   if (Game::iCadeWanted) icade_input();

@@ -264,6 +264,94 @@ TEST(Pause, LosingFocusPausesARunningBattleAndComingBackLeavesItPaused) {
   EXPECT_EQ(b.h.world().clock().time_scale(), 0);
 }
 
+struct PausedBattle : Battle {
+  PausedBattle() {
+    clear_ships();
+    play(6);  // past the health crate's first cooldown
+  }
+  Pause& pause() { return *h.world().find("Pause")->get<Pause>(); }
+  engine::ui::Button& health_button() { return *h.world().find("HealthButton")->get<engine::ui::Button>(); }
+  bool paused() { return h.world().clock().time_scale() == 0; }
+  void tap(glm::vec2 px) {
+    h.touch_begin(7, px);
+    h.step();
+    h.touch_end(7);
+    h.step();
+  }
+};
+
+TEST(Pause, WhilePausedNoWeaponFiresAndNothingIsSpent) {
+  PausedBattle b;
+  ASSERT_TRUE(b.health_button().interactable());
+  float crate_due = b.game().nexthealthcrate;
+  b.pause().OnPausePressed();
+  b.h.touch_begin(1, {600, 250});  // the sea
+  b.play(0.5f);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+  EXPECT_FALSE(b.health_button().interactable());
+  b.game().OnLaunchHealthCreatePressed();  // a press reaching the covered button
+  EXPECT_EQ(b.game().nexthealthcrate, crate_due);
+  b.pause().OnResumePressed();
+  b.play(0.1f);
+  EXPECT_EQ(Sub::TorpedosInPlay, 1);
+  EXPECT_TRUE(b.health_button().interactable());
+}
+
+TEST(Pause, EscapePAndAControllersStartToggleIt) {
+  for (engine::Key k : {engine::Key::Escape, engine::Key::P, engine::Key::Enter}) {
+    PausedBattle b;
+    b.h.key_down(k);
+    b.h.step();
+    EXPECT_TRUE(b.paused()) << static_cast<int>(k);
+    EXPECT_TRUE(b.h.world().find("PausePanel"));
+    b.h.key_up(k);
+    b.h.step();
+    EXPECT_TRUE(b.paused());
+    b.h.key_down(k);
+    b.h.step();
+    EXPECT_FALSE(b.paused()) << static_cast<int>(k);
+  }
+}
+
+// The panel covers the pause button: its Resume button resumes (and fires nothing, though it
+// lies over the sea), its Menu button leaves for the menu with the clock running.
+TEST(Pause, ThePanelsButtonsResumeOrLeaveForTheMenu) {
+  PausedBattle b;
+  b.pause().OnPausePressed();
+  b.tap({512 - 150, 384 - 60});
+  EXPECT_FALSE(b.paused());
+  EXPECT_FALSE(b.h.world().find("PausePanel"));
+  b.play(0.5f);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+
+  b.pause().OnPausePressed();
+  b.tap({512 + 150, 384 - 60});
+  b.h.step();
+  EXPECT_FALSE(b.paused());
+  EXPECT_EQ(b.h.world().scene_name(), "menuscene");
+}
+
+TEST(Battle, NothingOfTheControlsWorksAfterGameOver) {
+  PausedBattle b;
+  ASSERT_TRUE(b.health_button().interactable());
+  float crate_due = b.game().nexthealthcrate;
+  Score::health = 0;
+  b.h.step();
+  ASSERT_FALSE(Game::game_running());
+  EXPECT_FALSE(b.health_button().interactable());
+  EXPECT_FALSE(b.h.world().find("MineButton")->get<engine::ui::Button>()->interactable());
+  b.tap({-448 + 512, -318 + 384});  // on the health button
+  b.game().OnLaunchHealthCreatePressed();
+  EXPECT_EQ(b.game().nexthealthcrate, crate_due);
+  b.pause().OnPausePressed();
+  b.h.key_down(engine::Key::P);
+  b.h.step();
+  EXPECT_FALSE(b.paused());
+  b.h.touch_begin(1, {600, 250});
+  b.h.step_seconds(1);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+}
+
 TEST(LevelBanner, LeavesOnlyAfterItsFirstTenthOfASecond) {
   Battle b;
   engine::Ref<engine::Object> banner = b.h.world().create("Level");
