@@ -344,6 +344,7 @@ TEST(Battle, NothingOfTheControlsWorksAfterGameOver) {
   b.game().OnLaunchHealthCreatePressed();
   EXPECT_EQ(b.game().nexthealthcrate, crate_due);
   b.pause().OnPausePressed();
+  EXPECT_FALSE(b.paused());
   b.h.key_down(engine::Key::P);
   b.h.step();
   EXPECT_FALSE(b.paused());
