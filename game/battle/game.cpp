@@ -116,10 +116,9 @@ void Game::update() {
     const level_struct& L = levelsMayhem[static_cast<std::size_t>(std::clamp(current_level, 0, 14))];
     if (now >= NextPlaneTime && numplanesinplay < L.NumAirPlanes) {
       int r = world().random().range(1, 1001);
-      if (r <= L.AirplaneChance) {
-        world().create("zero");
-        ++numplanesinplay;
-      }
+      // An aircraft that could not be made (create has logged why) is not in play, or none
+      // would ever come again.
+      if (r <= L.AirplaneChance && world().create("zero")) ++numplanesinplay;
     }
   }
 

@@ -396,15 +396,22 @@ TEST(Battle, MayhemTenMinutesKeepsLanesDistinctAndWithinLimits) {
 
 namespace {
 
-TEST(Battle, AShipWhoseTemplateIsMissingGivesItsLaneAndCountBack) {
-  auto cat = std::make_shared<engine::Catalogue>(*content::catalogue());
-  engine::testing::HarnessDesc d;
-  // The same battle, with every ship template but the frigate missing.
+// The game's catalogue without the templates `drop` names.
+template <class Drop>
+std::shared_ptr<engine::Catalogue> catalogue_without(Drop drop) {
+  auto cat = content::catalogue();
   auto reduced = std::make_shared<engine::Catalogue>();
   for (const auto& name : cat->scene_names()) reduced->add_scene(name, *cat->find_scene(name));
   for (const auto& name : cat->template_names())
-    if (name.rfind("ship_", 0) != 0 || name == "ship_frigate") reduced->add_template(name, *cat->find_template(name));
-  d.catalogue = reduced;
+    if (!drop(name)) reduced->add_template(name, *cat->find_template(name));
+  return reduced;
+}
+
+TEST(Battle, AShipWhoseTemplateIsMissingGivesItsLaneAndCountBack) {
+  engine::testing::HarnessDesc d;
+  // The same battle, with every ship template but the frigate missing.
+  d.catalogue = catalogue_without(
+      [](const std::string& name) { return name.rfind("ship_", 0) == 0 && name != "ship_frigate"; });
   engine::testing::Harness h(d);
   Vaultrix::SetSecretKey(battle_test::k_secret);
   h.load("gamescene");
@@ -419,6 +426,26 @@ TEST(Battle, AShipWhoseTemplateIsMissingGivesItsLaneAndCountBack) {
   int lanes = static_cast<int>(std::count(Game::lanesused.begin(), Game::lanesused.end(), 1));
   EXPECT_EQ(static_cast<int>(ships.size()), Game::numshipsinplay + Game::numfriendlyinplay);
   EXPECT_EQ(lanes, static_cast<int>(ships.size()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Battle, AnAircraftThatCannotBeMadeIsNotCountedInPlay) {
+  engine::testing::HarnessDesc d;
+  d.catalogue = catalogue_without([](const std::string& name) { return name == "zero"; });
+  engine::testing::Harness h(d);
+  Vaultrix::SetSecretKey(battle_test::k_secret);
+  h.load("gamesceneMayhem");
+  for (int i = 0; i < 900 && h.log_count("no template named 'zero'") < 2; ++i) {
+    Score::convoy = 0;
+    Score::health = 6;
+    h.step_seconds(1);
+  }
+  // A second attempt comes only while the count has room for it.
+  EXPECT_EQ(h.log_count("no template named 'zero'"), 2u);
+  EXPECT_EQ(Game::numplanesinplay, 0);
 }
 
 }  // namespace
