@@ -64,6 +64,7 @@ void fill_hud_atlas(World& w) {
   solid("hud_bar_health", ui::rgba32(90, 210, 120));
   solid("hud_bar_convoy", ui::rgba32(230, 90, 60));
   solid("hud_panel", ui::rgba32(6, 18, 30, 190));
+  solid("hud_plate", ui::rgba32(6, 18, 30, 225));
   solid("button_health", ui::rgba32(60, 170, 90, 230));
   solid("button_health_off", ui::rgba32(60, 80, 70, 160));
   solid("button_mine", ui::rgba32(200, 150, 40, 230));
@@ -107,6 +108,13 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   Object& score_obj = child(w, root, "Score");
   Score& score = score_obj.add<Score>();
 
+  // Dark plates behind the top corners' figures, so that they read against a bright sky.
+  auto plate = [&](const char* name, glm::vec2 at, glm::vec2 size) {
+    child(w, hud_obj, name, {at, 0}).add<ui::Sprite>(ui::SpriteDesc{.size = size, .depth = 3, .sprite = "hud_plate"});
+  };
+  plate("TopLeftPlate", {-323, 330}, {366, 96});
+  plate("TopRightPlate", {266, 335}, {372, 78});
+
   // Top left: rank badge, score, torpedoes ready.
   Object& badge = child(w, hud_obj, "RankBadge", {-478, 346, 0});
   score.RankSprite = &badge.add<ui::Sprite>(ui::SpriteDesc{.size = {44, 44}, .depth = 4, .sprite = "Rank0"});
@@ -127,18 +135,18 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   pb.add<ui::Button>(ui::ButtonDesc{.size = {52, 52}, .depth = 6, .sprite = "button_pause",
                                     .on_click = {engine::Ref<Object>(&pause_obj), "OnPausePressed"}});
 
-  // Bottom corners: the health crate and mine launchers.
-  Object& health = child(w, hud_obj, "HealthButton", {-448, -318, 0});
+  // Bottom corners: the health crate and mine launchers, high enough for their captions.
+  Object& health = child(w, hud_obj, "HealthButton", {-448, -296, 0});
   health.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_health",
                                         .disabled_sprite = "button_health_off", .interactable = false,
                                         .on_click = {engine::Ref<Object>(&game), "OnLaunchHealthCreatePressed"}});
-  label(w, health, "Caption", {0, -70}, 18, ui::Align::Centre, "REPAIR", ui::rgba32(170, 230, 180));
+  label(w, health, "Caption", {0, -68}, 18, ui::Align::Centre, "REPAIR", ui::rgba32(170, 230, 180), 112);
   out.health_button = &health;
-  Object& mine = child(w, hud_obj, "MineButton", {448, -318, 0});
+  Object& mine = child(w, hud_obj, "MineButton", {448, -296, 0});
   mine.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_mine",
                                       .disabled_sprite = "button_mine_off", .interactable = false,
                                       .on_click = {engine::Ref<Object>(&game), "OnLaunchMinePressed"}});
-  label(w, mine, "Caption", {0, -70}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140));
+  label(w, mine, "Caption", {0, -68}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140), 112);
   out.mine_button = &mine;
 
   // The pause panel and the two end-of-battle banners, hidden until needed.
