@@ -109,7 +109,10 @@ TEST(Battle, ThreeEnemyShipsBlockSpawningWhateverTheFriendlyCount) {
 }
 
 TEST(Battle, NoAircraftForThirtySecondsAfterOneLeaves) {
-  Battle b("gamesceneMayhem");
+  // Whatever the attack aircraft's template holds, the spawner only needs it to be made.
+  auto cat = std::make_shared<engine::Catalogue>(*content::catalogue());
+  cat->add_template("zero", [](engine::World&, engine::Object&) {});
+  Battle b("gamesceneMayhem", {}, cat);
   Game::current_level = Game::last_level = 10;  // up to four aircraft, 350 in 1000 per tick
   b.play(60);
   ASSERT_GT(Game::numplanesinplay, 0);
