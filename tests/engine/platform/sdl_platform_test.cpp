@@ -189,6 +189,34 @@ TEST(SdlPlatform, ATouchQueuedByTheGameFiresATorpedoInABattle) {
   EXPECT_NE(o.world().find("Tigerfish"), nullptr);
 }
 
+// A battle in a window pauses from the keyboard and from a controller's Start, and resumes.
+TEST(SdlPlatform, PAndAControllersStartPauseABattle) {
+  Offscreen o;
+  REQUIRE_WINDOW(o);
+  Vaultrix::SetSecretKey("TestSecret0123456789a");
+  o.world().load_scene("gamescene");
+  o.step(2);
+  const engine::Clock& clock = o.world().clock();
+  o.platform().push_key(true, Key::P);
+  o.step();
+  EXPECT_EQ(clock.time_scale(), 0);
+  o.platform().push_key(false, Key::P);
+  o.platform().push_key(true, Key::P);
+  o.step();
+  EXPECT_EQ(clock.time_scale(), 1);
+
+  if (!o.platform().attach_virtual_controller()) GTEST_SKIP() << "SDL cannot make a virtual joystick";
+  o.step(2);
+  o.platform().set_virtual_button(Pad::Start, true);
+  o.step(2);
+  EXPECT_EQ(clock.time_scale(), 0);
+  o.platform().set_virtual_button(Pad::Start, false);
+  o.step(2);
+  o.platform().set_virtual_button(Pad::Start, true);
+  o.step(2);
+  EXPECT_EQ(clock.time_scale(), 1);
+}
+
 class FocusProbe final : public engine::Behaviour {
  public:
   FocusProbe() {
