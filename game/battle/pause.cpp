@@ -1,15 +1,18 @@
 #include "game/battle/pause.h"
 
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
 #include "game/battle/game.h"
+#include "game/battle/names.h"
+#include "game/shell/names.h"
 
 Pause::Pause() {
-  receive("OnPausePressed", [this]() { OnPausePressed(); });
-  receive("OnResumePressed", [this]() { OnResumePressed(); });
-  receive("OnMenuPressed", [this]() { OnMenuPressed(); });
+  receive(battle::names::OnPausePressed, [this]() { OnPausePressed(); });
+  receive(battle::names::OnResumePressed, [this]() { OnResumePressed(); });
+  receive(battle::names::OnMenuPressed, [this]() { OnMenuPressed(); });
   // A battle left running while the player is away would be lost: losing focus pauses it. Coming
   // back leaves it paused until the player resumes it.
-  receive("OnApplicationFocus", [this](bool focused) {
+  receive(engine::k_focus_message, [this](bool focused) {
     if (!focused && state == PauseState::Running && Game::game_running()) OnPausePressed();
   });
 }
@@ -51,5 +54,5 @@ void Pause::OnMenuPressed() {
   // The menu's own timers run on game time: it must not start with the clock stopped.
   state = PauseState::Running;
   world().clock().set_time_scale(1);
-  world().load_scene("menuscene");
+  world().load_scene(shell::names::menuscene);
 }

@@ -33,7 +33,7 @@ TEST(HeadOn, APlayerTorpedoFindsTheBoatOverItsWholeRun) {
       t->get<Torpedo>()->root = t;
       ++Sub::TorpedosInPlay;
       for (int i = 0; i < 120 && t; ++i) f.play(1.0f / 60);
-      EXPECT_EQ(boat->hits_recieved, 1) << fleet::row_of(type).templ << " at z " << p.z << ", y " << p.y;
+      EXPECT_EQ(boat->hits_recieved, 1) << fleet::row_of(type).behaviour << " at z " << p.z << ", y " << p.y;
     }
   }
 }
