@@ -58,8 +58,11 @@ set(BRINEWAKE_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 # SDL's audio and its callbacks need two of Emscripten's JS helpers; their names start with a
 # dollar sign, which no shell passes on, so they go in a file.
 file(WRITE "${CMAKE_BINARY_DIR}/library_funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# The fetch() transport hands replies over in memory it allocates from JS.
+file(WRITE "${CMAKE_BINARY_DIR}/exported_funcs.json" "[\"_main\", \"_malloc\", \"_free\"]\n")
 set(BRINEWAKE_WEB_LINK_OPTIONS
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json"
+    "-sEXPORTED_FUNCTIONS=@${CMAKE_BINARY_DIR}/exported_funcs.json"
     "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"ENV\",\"UTF8ToString\"]")
