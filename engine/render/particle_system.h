@@ -46,6 +46,9 @@ struct ParticleSystemDesc {
   Blend blend = Blend::Alpha;
   std::string texture;            // empty: a soft round dot
   int sorting_order = 0;
+  // The 2D pass's sorting layer by name (empty: the default layer); layers later in the UI
+  // system's list draw on top of earlier ones.
+  std::string sorting_layer;
 };
 
 struct Particle {
@@ -91,6 +94,13 @@ class ParticleSystem final : public Component {
   float size_of(const Particle& p) const;
   glm::vec4 color_of(const Particle& p) const;
 
+  // A material of the effect's own, for its render queue; none: the transparent queue.
+  const MaterialPtr& shared_material() const { return material_; }
+  void set_shared_material(MaterialPtr m) { material_ = std::move(m); }
+  int render_queue() const { return material_ ? material_->queue() : Material::k_transparent_queue; }
+  const std::string& sorting_layer() const { return desc_.sorting_layer; }
+  void set_sorting_layer(std::string name) { desc_.sorting_layer = std::move(name); }
+
   // Advances the effect; the render system calls it once per frame with the game's frame time.
   void simulate(float dt);
 
@@ -111,6 +121,7 @@ class ParticleSystem final : public Component {
   float rand_range(float a, float b) { return a + (b - a) * rand01(); }
 
   ParticleSystemDesc desc_;
+  MaterialPtr material_;
   std::vector<Particle> particles_;
   std::size_t count_ = 0;
   bool playing_ = false;
