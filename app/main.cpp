@@ -120,7 +120,7 @@ int play(const app::Options& opt) {
     if (frames + 1 == shot_frame) render->capture_next_frame();
     timer.begin();
     world.frame(platform.frame_seconds());
-    timer.end();
+    timer.end(world);
     ++frames;
     if (frames == shot_frame) {
       std::string error;

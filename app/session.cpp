@@ -8,11 +8,15 @@
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
+#include "game/retro/retro_autopilot.h"
+#include "game/retro/retro_game.h"
 #include "game/shell/secured_store.h"
 
 namespace app {
 
 namespace {
+
+bool retro_scene(const engine::World& world) { return world.scene_name() == "RetroGame"; }
 
 // Runs Gen's per-frame helpers in place of the boot object, and remembers the highest level.
 class BootStandIn final : public engine::Behaviour {
@@ -23,9 +27,15 @@ class BootStandIn final : public engine::Behaviour {
 class LevelWatch final : public engine::Behaviour {
  public:
   static int highest;
-  void update() override { highest = std::max(highest, Game::current_level); }
+  void update() override {
+    highest = std::max(highest, retro_scene(world()) ? RetroGame::current_level : Game::current_level);
+  }
 };
 int LevelWatch::highest = 0;
+
+bool game_running(const engine::World& world) {
+  return retro_scene(world) ? RetroGame::game_running() : Game::game_running();
+}
 
 }  // namespace
 
@@ -43,13 +53,14 @@ void attach_autopilot(engine::World& world) {
   o.set_survives_load(true);
   o.transform().set_position({0, 0.4f, 58});
   o.add<Autopilot>();
+  o.add<RetroAutopilot>();
   if (o.get<LevelWatch>() == nullptr) o.add<LevelWatch>();
 }
 
-void FrameTimer::end() {
+void FrameTimer::end(const engine::World& world) {
   auto d = std::chrono::steady_clock::now() - start_;
   double ms = std::chrono::duration<double, std::milli>(d).count();
-  if (Game::game_running()) {
+  if (game_running(world)) {
     if (!battle_seen_) samples_.clear();  // the frames before the battle began were not one
     battle_seen_ = true;
   } else if (battle_seen_) {
@@ -76,10 +87,17 @@ std::string battle_summary(const engine::World& world, long frames, const FrameT
   std::string out;
   out += format("summary: scene {0}, {1:0.0} s of game time, {2} frames\n", world.scene_name(),
                 world.clock().time(), frames);
-  out += format("summary: score {0}, kills {1}, level reached {2} (now {3})\n", Score::score, Game::kills,
-                std::max(LevelWatch::highest, Game::current_level), Game::current_level);
-  out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
-                Score::convoy, Game::game_running() ? "running" : "over");
+  bool retro = retro_scene(world);
+  int kills = retro ? RetroGame::kills : Game::kills;
+  int level = retro ? RetroGame::current_level : Game::current_level;
+  out += format("summary: score {0}, kills {1}, level reached {2} (now {3})\n", Score::score, kills,
+                std::max(LevelWatch::highest, level), level);
+  if (retro)
+    out += format("summary: health {0} of {1}, state {2}\n", Score::health, Score::maxhealth,
+                  game_running(world) ? "running" : "over");
+  else
+    out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
+                  Score::convoy, game_running(world) ? "running" : "over");
   out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms over {2} frames\n",
                 timer.mean_ms(), timer.percentile_ms(0.99), timer.count());
   return out;

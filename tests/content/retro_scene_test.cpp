@@ -1,0 +1,42 @@
+// The Retro scene as content: every name the Retro game looks up is registered, and its field
+// draws in a handful of batches.
+#include <gtest/gtest.h>
+
+#include "content/catalogue.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/ui_system.h"
+#include "game/retro/names.h"
+#include "tests/game/retro/retro_fixture.h"
+
+namespace {
+
+TEST(RetroNames, EverySceneAndTemplateTheRetroGameUsesIsRegistered) {
+  auto c = content::catalogue();
+  EXPECT_NE(c->find_scene(retro_names::k_scene), nullptr);
+  for (auto n : retro_names::k_ship_templates) EXPECT_NE(c->find_template(n), nullptr) << n;
+  for (auto n : retro_names::k_effect_templates) EXPECT_NE(c->find_template(n), nullptr) << n;
+  EXPECT_NE(c->find_template(retro_names::k_charge_template), nullptr);
+}
+
+TEST(RetroField, ABusyFieldDrawsInAFewBatches) {
+  retro_test::Retro r;
+  RetroGame::kills = 300;
+  RetroGame::current_level = RetroGame::last_level = 11;
+  for (int f = 0; f < 60 * 40; ++f) {
+    Score::health = 6;
+    if (f % 20 == 0) r.game().FirePressed = true;
+    r.h.step();
+  }
+  ASSERT_GE(RetroGame::numshipsinplay, 3);
+  engine::ui::DrawListBuilder builder;
+  engine::ui::DrawList list;
+  builder.build(*r.h.world().system<engine::ui::UiSystem>(), engine::renderer(r.h.world()), list);
+  ASSERT_EQ(list.stats().views, 1);
+  EXPECT_GT(list.stats().sprites, 20);
+  // The field's pictures come from one atlas: its layers of sprites, the HUD's text, the trails
+  // and the explosions' pictures each take a batch or two, not one a sprite.
+  EXPECT_LE(list.stats().batches, 16) << list.stats().sprites << " sprites";
+}
+
+}  // namespace
