@@ -156,7 +156,9 @@ void effect(World& w, Object& root, int type) {
       .lifetime_min = 0.35f, .lifetime_max = 0.75f, .speed_min = 40, .speed_max = 110, .min_size = sizes[i] * 0.6f,
       .max_size = sizes[i], .start_color = tints[i], .start_color_alt = {1, 1, 1, 1},
       .shape = engine::ParticleShape::Sphere, .shape_radius = 4, .drag = 2.5f, .size_end = 0.3f,
-      .texture = std::string(look::k_blast_textures[i]), .sorting_order = k_depth_weapon});
+      .texture = std::string(look::k_blast_textures[i]), .sorting_order = k_depth_weapon,
+      // The sparks of a torpedo meeting a charge fly into whatever passes.
+      .collide = type == 0, .collision_mask = engine::layer_bit(k_layer)});
   // The explosions paint over everything in the field but the HUD.
   RenderQueue& rq = burst.add<RenderQueue>();
   rq.renderQueue = 3000;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 
@@ -49,6 +50,10 @@ struct ParticleSystemDesc {
   // The 2D pass's sorting layer by name (empty: the default layer); layers later in the UI
   // system's list draw on top of earlier ones.
   std::string sorting_layer;
+  // Particles that meet a collider on these layers die there, and both the collider's object
+  // and the effect's hear "OnParticleCollision" with the other object.
+  bool collide = false;
+  LayerMask collision_mask = k_all_layers;
 };
 
 struct Particle {
@@ -74,6 +79,8 @@ class ParticleSystem final : public Component {
   void clear() { count_ = 0; }
   // Births n particles at once, whether the effect plays or not.
   void emit(int n);
+  // Ends particle i's life now; it is gone after the next simulation step.
+  void kill(int i);
 
   bool is_playing() const { return playing_ && !paused_; }
   bool is_paused() const { return paused_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/math/camera.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/font.h"
 #include "engine/render/light.h"
@@ -110,7 +112,46 @@ void RenderSystem::remove(CameraComponent& c) { remove_from(cameras_, c); }
 
 void RenderSystem::after_update() {
   float dt = world_.clock().delta_time();
-  for (std::size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
+  for (std::size_t i = 0; i < particles_.size(); ++i) {
+    ParticleSystem& ps = *particles_[i];
+    ps.simulate(dt);
+    if (ps.desc().collide && ps.particle_count() > 0 && dt > 0) collide(ps, dt);
+  }
+}
+
+void RenderSystem::collide(ParticleSystem& ps, float dt) {
+  auto* physics = world_.system<PhysicsWorld>();
+  if (physics == nullptr) return;
+  const ParticleSystemDesc& d = ps.desc();
+  bool local = d.space == ParticleSpace::Local;
+  glm::mat4 m = local ? ps.transform().world_matrix() : glm::mat4(1);
+  Object& own = ps.object();
+  // The effect's own object and those it sits on (a trail on a torpedo) are not in its way.
+  auto carries = [&](const Object* o) {
+    for (const Transform* t = &own.transform(); t != nullptr; t = t->parent())
+      if (&t->object() == o) return true;
+    return false;
+  };
+  for (int i = 0; i < ps.particle_count(); ++i) {
+    const Particle& p = ps.particles()[i];
+    glm::vec3 to = local ? glm::vec3(m * glm::vec4(p.position, 1)) : p.position;
+    glm::vec3 step = (local ? glm::vec3(m * glm::vec4(p.velocity, 0)) : p.velocity) * dt;
+    float len = glm::length(step);
+    if (len <= 1e-6f) continue;
+    // Along the particle's path of this frame and half a step on: a ray that starts inside a
+    // collider does not see it, so a path ending on a face must be caught now.
+    math::Ray ray{to - step, step / len};
+    auto hit = physics->raycast(ray, len * 1.5f, d.collision_mask, true);
+    if (!hit) continue;
+    Object* other = hit->object.get();
+    if (other == nullptr || carries(other)) continue;
+    ps.kill(i);
+    Ref<Object> other_ref(other);
+    other->send("OnParticleCollision", Ref<Object>(&own));
+    own.send("OnParticleCollision", other_ref);
+    // A handler may have hidden the effect.
+    if (!ps.is_active_and_enabled()) return;
+  }
 }
 
 void RenderSystem::end_frame() {

@@ -100,6 +100,8 @@ class RenderSystem final : public System {
   void end_frame() override;
 
  private:
+  // Particles of an effect that collides meet the colliders on their path this frame.
+  void collide(ParticleSystem& ps, float dt);
   template <class T>
   void add_to(std::vector<T*>& list, T& item);
   template <class T>

@@ -69,19 +69,30 @@ void RetroAutopilot::update() {
       }
     }
 
-  // A charge close above the submarine: step out from under it first.
-  int dodge = 0;
-  for (const auto& r : RetroChargePool::ChargePool) {
-    const RetroDepthCharge* c = r.get();
-    if (c == nullptr || c->state != RetroDepthCharge::State::RUNNING) continue;
-    float dy = c->pos.y - sub_y, dx = c->pos.x - sub_x;
-    if (dy > 0 && dy < 90 && std::abs(dx) < 46) dodge = dx > 0 || sub_x > RetroGame::k_sub_limit - 60 ? -1 : 1;
+  int want = 0;
+  if (found && best_x < sub_x - aim_tolerance * 0.5f) want = -1;
+  else if (found && best_x > sub_x + aim_tolerance * 0.5f) want = 1;
+  // Charges about to land: keep out from under them, giving up the aim if need be.
+  auto danger = [&](float x) {
+    if (x < -RetroGame::k_sub_limit || x > RetroGame::k_sub_limit) return true;
+    for (const auto& r : RetroChargePool::ChargePool) {
+      const RetroDepthCharge* c = r.get();
+      if (c == nullptr || c->state == RetroDepthCharge::State::IDLE) continue;
+      float dy = c->pos.y - sub_y;
+      if (dy > -20 && dy < 130 && std::abs(c->pos.x - x) < 52) return true;
+    }
+    return false;
+  };
+  constexpr float k_look = 24;  // how far ahead a move is checked, in field units
+  int dir = want;
+  if (danger(sub_x + static_cast<float>(want) * k_look)) {
+    dir = want;
+    for (int d : {0, -want == 0 ? -1 : -want, want == 0 ? 1 : want})
+      if (!danger(sub_x + static_cast<float>(d) * k_look)) {
+        dir = d;
+        break;
+      }
   }
-
-  int dir = 0;
-  if (dodge != 0) dir = dodge;
-  else if (found && best_x < sub_x - aim_tolerance * 0.5f) dir = -1;
-  else if (found && best_x > sub_x + aim_tolerance * 0.5f) dir = 1;
   hold(dir);
 
   float now = static_cast<float>(world().clock().time());

@@ -164,9 +164,15 @@ TEST(RenderQueue, GivesTheEffectItsOwnMaterialAndTheEnemyWeaponLayer) {
   EXPECT_TRUE(r.h.world().system<engine::ui::UiSystem>()->sorting_layers().contains("RetroEnemyWeapon"));
 }
 
-TEST(RetroTorpedo, AParticleCollisionIsLogged) {
+TEST(RetroTorpedo, SparksOfAMineExplosionHittingItAreLogged) {
   Retro r;
-  r.tube(0).object().send("OnParticleCollision");
+  r.quiet();
+  r.game().OnFireTorp();
+  r.h.step(20);  // climbing
+  ASSERT_EQ(r.tube(0).state, TState::RUNNING);
+  EXPECT_FALSE(r.h.logged("OnCollisionEnter"));
+  effects(r).Fire(RetroEffects::EffectTypes::MineExplosion, r.tube(0).pos + glm::vec3(0, 30, 0));
+  r.h.step(20);
   EXPECT_TRUE(r.h.logged("OnCollisionEnter"));
 }
 
