@@ -10,7 +10,11 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null/null_audio.h"
 #include "engine/core/alloc_counter.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/null/null_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_system.h"
@@ -90,12 +94,23 @@ void draw_counters(benchmark::State& state, engine::World& w) {
   }();
 }
 
+// A headless world like the attract mode's: the test harness's recording of every sound played
+// would otherwise be counted as the game's allocations.
+engine::testing::HarnessDesc quiet_world() { return {.install_systems = false}; }
+void install_quiet_systems(engine::World& w) {
+  w.add_system(std::make_unique<engine::ui::UiSystem>(w));
+  w.add_system(std::make_unique<engine::AudioSystem>(w, engine::make_null_audio(), false));
+  w.add_system(std::make_unique<engine::RenderSystem>(w, engine::make_null_renderer()));
+  w.add_system(std::make_unique<engine::PhysicsWorld>(w));
+}
+
 void BM_RetroBusyFrameLogic(benchmark::State& state) {
-  engine::testing::Harness h;
+  engine::testing::Harness h(quiet_world());
+  install_quiet_systems(h.world());
   start_retro(h.world());
   h.step(3);
   Busy busy(h.world());
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     busy.top_up();
     h.step();
   }
@@ -112,11 +127,12 @@ void BM_RetroBusyFrameLogic(benchmark::State& state) {
 }
 
 void BM_RetroDrawList(benchmark::State& state) {
-  engine::testing::Harness h;
+  engine::testing::Harness h(quiet_world());
+  install_quiet_systems(h.world());
   start_retro(h.world());
   h.step(3);
   Busy busy(h.world());
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     busy.top_up();
     h.step();
   }
@@ -147,7 +163,7 @@ void BM_RetroRenderFrame(benchmark::State& state) {
   start_retro(o.world());
   o.step(3);
   Busy busy(o.world());
-  for (int i = 0; i < 600; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     busy.top_up();
     o.step();
   }

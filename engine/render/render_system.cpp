@@ -1,9 +1,11 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/world.h"
 #include "engine/math/camera.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/font.h"
@@ -132,24 +134,60 @@ void RenderSystem::collide(ParticleSystem& ps, float dt) {
       if (&t->object() == o) return true;
     return false;
   };
-  for (int i = 0; i < ps.particle_count(); ++i) {
-    const Particle& p = ps.particles()[i];
-    glm::vec3 to = local ? glm::vec3(m * glm::vec4(p.position, 1)) : p.position;
+  // Each particle's path this frame runs from where it was to half a step past where it is, so
+  // that a path ending on a face is caught now. One query for the bounds of all the paths finds
+  // what they may meet.
+  auto path = [&](const Particle& p, glm::vec3& from, glm::vec3& to) {
+    glm::vec3 at = local ? glm::vec3(m * glm::vec4(p.position, 1)) : p.position;
     glm::vec3 step = (local ? glm::vec3(m * glm::vec4(p.velocity, 0)) : p.velocity) * dt;
-    float len = glm::length(step);
-    if (len <= 1e-6f) continue;
-    // Along the particle's path of this frame and half a step on: a ray that starts inside a
-    // collider does not see it, so a path ending on a face must be caught now.
-    math::Ray ray{to - step, step / len};
-    auto hit = physics->raycast(ray, len * 1.5f, d.collision_mask, true);
-    if (!hit) continue;
-    Object* other = hit->object.get();
-    if (other == nullptr || carries(other)) continue;
+    from = at - step;
+    to = at + 0.5f * step;
+  };
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < ps.particle_count(); ++i) {
+    glm::vec3 a, b;
+    path(ps.particles()[i], a, b);
+    lo = glm::min(lo, glm::min(a, b));
+    hi = glm::max(hi, glm::max(a, b));
+  }
+  physics->overlap_box(lo, hi, near_colliders_, d.collision_mask, true);
+  near_bounds_.clear();
+  for (Collider* c : near_colliders_) {
+    if (!c->is_active_and_enabled() || carries(&c->object())) continue;
+    Bounds b = c->bounds();
+    near_bounds_.push_back({&c->object(), b.center - b.extents, b.center + b.extents});
+  }
+  if (near_bounds_.empty()) return;
+  for (int i = 0; i < ps.particle_count(); ++i) {
+    glm::vec3 from, to;
+    path(ps.particles()[i], from, to);
+    glm::vec3 dir = to - from;
+    // The first box the path enters (slabs), or none.
+    Object* other = nullptr;
+    float first = 2;
+    for (const NearBox& nb : near_bounds_) {
+      float t0 = 0, t1 = 1;
+      for (int k = 0; k < 3 && t0 <= t1; ++k) {
+        if (std::abs(dir[k]) < 1e-9f) {
+          if (from[k] < nb.lo[k] || from[k] > nb.hi[k]) t0 = 2;
+          continue;
+        }
+        float a = (nb.lo[k] - from[k]) / dir[k], b = (nb.hi[k] - from[k]) / dir[k];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+      }
+      if (t0 <= t1 && t0 < first) {
+        first = t0;
+        other = nb.object;
+      }
+    }
+    if (other == nullptr) continue;
     ps.kill(i);
     Ref<Object> other_ref(other);
     other->send("OnParticleCollision", Ref<Object>(&own));
     own.send("OnParticleCollision", other_ref);
-    // A handler may have hidden the effect.
+    // A handler may have hidden the effect or the other side.
     if (!ps.is_active_and_enabled()) return;
   }
 }

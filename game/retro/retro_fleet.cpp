@@ -145,7 +145,8 @@ void RetroBoat::on_trigger_enter(const engine::TriggerEvent& e) {
     if (auto* t = ParticleTrail.get()) t->stop();
     EnableSmoke(false);
     state = State::SINKING;
-    invoke("DelayedDeactivate", 0.5f, [this] { DelayedDeactivate(); });
+    // DelayedDeactivate, under a label short enough to be kept without a heap allocation.
+    invoke("Sunk", 0.5f, [this] { DelayedDeactivate(); });
   }
 }
 
