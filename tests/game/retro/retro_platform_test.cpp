@@ -58,6 +58,12 @@ TEST(RetroOnTheRealPlatform, FingersOnTheButtonsAndTheKeysSteerAndFire) {
   o.step();
   EXPECT_EQ(g.Torpedoes[1]->state, RetroTorpedo::torpedostate::RUNNING);
   EXPECT_EQ(g.Torpedoes[2]->state, RetroTorpedo::torpedostate::ARMED);
+
+  // What the autopilot queues takes the same road: it arrives with the next poll.
+  x = g.SubPos.x;
+  o.world().input().queue_key(engine::Key::Left, true);
+  o.step(31);
+  EXPECT_NEAR(g.SubPos.x - x, -100, 4);
 }
 
 }  // namespace
