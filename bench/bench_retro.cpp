@@ -76,7 +76,7 @@ class Busy {
 void start_retro(engine::World& w) {
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Gen::Startup();
-  w.load_scene(retro_names::k_scene);
+  w.load_scene(retro::names::RetroGame);
 }
 
 void draw_counters(benchmark::State& state, engine::World& w) {

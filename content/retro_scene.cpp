@@ -27,7 +27,7 @@ namespace {
 using engine::Object;
 using engine::World;
 namespace ui = engine::ui;
-namespace names = retro_names;
+namespace names = retro::names;
 namespace look = content::retro_look;
 
 constexpr int k_layer = engine::k_ui_layer;
@@ -127,7 +127,7 @@ void boat(World& w, Object& root, const BoatKind& k) {
 
 void charge(World& w, Object& root) {
   root.set_layer(k_layer);
-  root.set_tag(std::string(names::k_tag_enemy_weapon));
+  root.set_tag(std::string(names::RetroEnemyWeapon));
   RetroDepthCharge& c = root.add<RetroDepthCharge>();
   c.OurSprite = &picture(root, "RetroCharge", k_depth_weapon);
   contact_volume(root, look::size_of("RetroCharge"));
@@ -189,7 +189,7 @@ ui::Button& button(World& w, Object& parent, const char* name, glm::vec2 at, glm
 void build_retro(World& w) {
   auto* uis = w.system<ui::UiSystem>();
   if (uis != nullptr) {
-    uis->sorting_layers().add(names::k_sorting_layer_enemy_weapon);
+    uis->sorting_layers().add(names::RetroEnemyWeapon);
     look::fill(uis->atlas(), engine::renderer(w));
   }
 
@@ -213,17 +213,17 @@ void build_retro(World& w) {
   // The pools and the objects they copy; the copies are made when the pools start.
   Object& effects = node(w, &field, "RetroEffects");
   effects.add<RetroEffects>();
-  for (std::string_view n : names::k_effect_templates) w.create(n, k_template_place, {1, 0, 0, 0}, &field);
+  for (std::string_view n : names::effects) w.create(n, k_template_place, {1, 0, 0, 0}, &field);
   Object& charges = node(w, &field, "RetroChargePool");
   charges.add<RetroChargePool>();
-  w.create(names::k_charge_template, k_template_place, {1, 0, 0, 0}, &field);
+  w.create(names::ChargeTemplate, k_template_place, {1, 0, 0, 0}, &field);
   Object& ships = node(w, &field, "RetroShipsPool");
   RetroShipsPool& pool = ships.add<RetroShipsPool>();
-  for (std::string_view n : names::k_ship_templates) w.create(n, k_template_place, {1, 0, 0, 0}, &field);
+  for (std::string_view n : names::ship_templates) w.create(n, k_template_place, {1, 0, 0, 0}, &field);
 
   // The submarine and its four tubes.
   Object& sub = node(w, &field, "RetroSubmarine", {0, RetroGame::k_sub_y, 0});
-  sub.set_tag(std::string(names::k_tag_friendly));
+  sub.set_tag(std::string(names::RetroFriendly));
   sub.add<RetroSub>();
   glm::vec2 sub_size = look::size_of("RetroPlayerSub");
   picture(sub, "RetroPlayerSub", k_depth_sub);
@@ -240,7 +240,7 @@ void build_retro(World& w) {
   game.MaxTorpLine = &torp_line;
   for (int i = 0; i < RetroGame::k_tubes; ++i) {
     Object& t = node(w, &field, "RetroTorpedo" + std::to_string(i), RetroTorpedo::k_parking);
-    t.set_tag(std::string(names::k_tag_torpedo));
+    t.set_tag(std::string(names::RetroTorpedo));
     RetroTorpedo& torp = t.add<RetroTorpedo>();
     torp.OurSprite = &picture(t, "RetroTorpedo", k_depth_weapon);
     contact_volume(t, look::size_of("RetroTorpedo"));
@@ -282,21 +282,21 @@ void build_retro(World& w) {
   // The on-screen controls: held buttons to steer, and the fire button whose picture shows
   // whether a tube is ready.
   game.LeftButton = &button(w, field, "LeftButton", {-440, -330}, {84, 77}, "RetroButtonLeft", game_obj,
-                            names::k_on_left_pressed, names::k_on_left_released).object();
+                            names::OnLeftPressed, names::OnLeftReleased).object();
   game.RightButton = &button(w, field, "RightButton", {-340, -330}, {84, 77}, "RetroButtonRight", game_obj,
-                             names::k_on_right_pressed, names::k_on_right_released).object();
+                             names::OnRightPressed, names::OnRightReleased).object();
   game.Fire1Button = &button(w, field, "FireButton", {430, -322}, {112, 104}, "ButtonFireOn", game_obj,
-                             names::k_on_fire_pressed, names::k_on_fire_released);
+                             names::OnFirePressed, names::OnFireReleased);
 }
 
 content::Registration reg([](engine::Catalogue& c) {
-  c.add_scene(std::string(names::k_scene), build_retro);
+  c.add_scene(std::string(names::RetroGame), build_retro);
   for (int k = 0; k < retro_tables::k_kinds; ++k)
-    c.add_template(std::string(names::k_ship_templates[static_cast<std::size_t>(k)]),
+    c.add_template(std::string(names::ship_templates[static_cast<std::size_t>(k)]),
                    [k](World& w, Object& root) { boat(w, root, k_boats[static_cast<std::size_t>(k)]); });
-  c.add_template(std::string(names::k_charge_template), charge);
+  c.add_template(std::string(names::ChargeTemplate), charge);
   for (int t = 0; t < 3; ++t)
-    c.add_template(std::string(names::k_effect_templates[static_cast<std::size_t>(t)]),
+    c.add_template(std::string(names::effects[static_cast<std::size_t>(t)]),
                    [t](World& w, Object& root) { effect(w, root, t); });
 });
 

@@ -1,54 +1,70 @@
-// Names the Retro game looks up at run time: its scene, the templates its pools copy, the
-// messages a launched ship is set up with, the tags its contacts are told apart by, the fire
-// button's two pictures and the sorting layer of its weapons' effects.
+// The names of the Retro game that others look up at run time: its scene, the scene objects its
+// pools copy (each also a template that content registers), the messages a launched ship is set
+// up with and the buttons send, the tags its contacts are told apart by, the fire button's two
+// pictures and the sorting layer of its weapons' effects. A test checks that the catalogue has
+// every scene and template listed at the end.
 #pragma once
 
 #include <array>
-#include <string_view>
 
-namespace retro_names {
+namespace retro::names {
 
-inline constexpr std::string_view k_scene = "RetroGame";
-// Where a finished game goes; the high-score screen's own scene.
-inline constexpr std::string_view k_scene_high_scores = "HighScores";
+// Scenes.
+inline constexpr const char* RetroGame = "RetroGame";
 
-// Each pool kind is a scene object "<name>Template" whose copies are named "<name>0" ... "<name>5".
-inline constexpr std::array<std::string_view, 8> k_ship_names{
-    "RetroPTBoat", "RetroFrigate", "RetroDestroyer", "RetroBattleShip",
-    "RetroCarrier", "RetroSub", "RetroMedusaBlue", "RetroMedusaRed"};
-inline constexpr std::array<std::string_view, 8> k_ship_templates{
-    "RetroPTBoatTemplate",     "RetroFrigateTemplate", "RetroDestroyerTemplate",  "RetroBattleShipTemplate",
-    "RetroCarrierTemplate",    "RetroSubTemplate",     "RetroMedusaBlueTemplate", "RetroMedusaRedTemplate"};
-inline constexpr std::string_view k_charge_template = "ChargeTemplate";
-inline constexpr std::string_view k_charge_prefix = "Charge";
+// Templates. Each boat kind is a scene object "<kind>Template" whose copies are named "<kind>0" ...
+// "<kind>5", in the order of the fleet's kinds.
+inline constexpr std::array<const char*, 8> ships{"RetroPTBoat",  "RetroFrigate", "RetroDestroyer",
+                                                  "RetroBattleShip", "RetroCarrier", "RetroSub",
+                                                  "RetroMedusaBlue", "RetroMedusaRed"};
+inline constexpr const char* RetroPTBoatTemplate = "RetroPTBoatTemplate";
+inline constexpr const char* RetroFrigateTemplate = "RetroFrigateTemplate";
+inline constexpr const char* RetroDestroyerTemplate = "RetroDestroyerTemplate";
+inline constexpr const char* RetroBattleShipTemplate = "RetroBattleShipTemplate";
+inline constexpr const char* RetroCarrierTemplate = "RetroCarrierTemplate";
+inline constexpr const char* RetroSubTemplate = "RetroSubTemplate";
+inline constexpr const char* RetroMedusaBlueTemplate = "RetroMedusaBlueTemplate";
+inline constexpr const char* RetroMedusaRedTemplate = "RetroMedusaRedTemplate";
+inline constexpr std::array<const char*, 8> ship_templates{
+    RetroPTBoatTemplate,  RetroFrigateTemplate, RetroDestroyerTemplate,  RetroBattleShipTemplate,
+    RetroCarrierTemplate, RetroSubTemplate,     RetroMedusaBlueTemplate, RetroMedusaRedTemplate};
+// The charge the pool copies, named "Charge0" ... "Charge19".
+inline constexpr const char* ChargeTemplate = "ChargeTemplate";
+inline constexpr const char* Charge = "Charge";
 // The three explosions, in the order of RetroEffects::EffectTypes.
-inline constexpr std::array<std::string_view, 3> k_effect_templates{"RetroMineExplosion", "RetroSubHitExplosion",
-                                                                     "RetroShipHitExplosion"};
+inline constexpr const char* RetroMineExplosion = "RetroMineExplosion";
+inline constexpr const char* RetroSubHitExplosion = "RetroSubHitExplosion";
+inline constexpr const char* RetroShipHitExplosion = "RetroShipHitExplosion";
+inline constexpr std::array<const char*, 3> effects{RetroMineExplosion, RetroSubHitExplosion, RetroShipHitExplosion};
 
-inline constexpr std::string_view k_msg_set_lane = "SetLane";
-inline constexpr std::string_view k_msg_set_barrage_chance = "SetBarrageChance";
-inline constexpr std::string_view k_msg_set_num_barrages = "SetNumBarrages";
-inline constexpr std::string_view k_msg_set_max_in_a_barrage = "SetMaxInABarrage";
+// Messages. A launched ship's set-up, in the order the controller sends it.
+inline constexpr const char* SetLane = "SetLane";
+inline constexpr const char* SetBarrageChance = "SetBarrageChance";
+inline constexpr const char* SetNumBarrages = "SetNumBarrages";
+inline constexpr const char* SetMaxInABarrage = "SetMaxInABarrage";
+// The on-screen buttons, held down to steer and fire.
+inline constexpr const char* OnLeftPressed = "OnLeftPressed";
+inline constexpr const char* OnLeftReleased = "OnLeftReleased";
+inline constexpr const char* OnRightPressed = "OnRightPressed";
+inline constexpr const char* OnRightReleased = "OnRightReleased";
+inline constexpr const char* OnFirePressed = "OnFirePressed";
+inline constexpr const char* OnFireReleased = "OnFireReleased";
+// What a colliding particle effect tells the objects its sparks meet.
+inline constexpr const char* OnParticleCollision = "OnParticleCollision";
 
-inline constexpr std::string_view k_tag_friendly = "RetroFriendly";
-inline constexpr std::string_view k_tag_torpedo = "RetroTorpedo";
-inline constexpr std::string_view k_tag_enemy_weapon = "RetroEnemyWeapon";
-inline constexpr std::string_view k_sorting_layer_enemy_weapon = "RetroEnemyWeapon";
+// Tags; the enemy weapons' tag is also the sorting layer their explosions draw in.
+inline constexpr const char* RetroFriendly = "RetroFriendly";
+inline constexpr const char* RetroTorpedo = "RetroTorpedo";
+inline constexpr const char* RetroEnemyWeapon = "RetroEnemyWeapon";
 
-inline constexpr std::string_view k_sprite_fire_on = "ButtonFireOn";
-inline constexpr std::string_view k_sprite_fire_off = "ButtonFireOff";
+// The fire button's pictures: a tube ready, or none.
+inline constexpr const char* ButtonFireOn = "ButtonFireOn";
+inline constexpr const char* ButtonFireOff = "ButtonFireOff";
 
-// Stored settings: plain ones, then the secured score the high-score screen reads.
-inline constexpr std::string_view k_key_icade_wanted = "iCadeWanted";
-inline constexpr std::string_view k_key_volume = "Volume";
-inline constexpr std::string_view k_key_current_score = "CurrentScore";
+inline constexpr std::array scenes{RetroGame};
+inline constexpr std::array templates{RetroPTBoatTemplate,     RetroFrigateTemplate,    RetroDestroyerTemplate,
+                                      RetroBattleShipTemplate, RetroCarrierTemplate,    RetroSubTemplate,
+                                      RetroMedusaBlueTemplate, RetroMedusaRedTemplate,  ChargeTemplate,
+                                      RetroMineExplosion,      RetroSubHitExplosion,    RetroShipHitExplosion};
 
-// The on-screen buttons' handlers, bound by name in the scene.
-inline constexpr std::string_view k_on_left_pressed = "OnLeftPressed";
-inline constexpr std::string_view k_on_left_released = "OnLeftReleased";
-inline constexpr std::string_view k_on_right_pressed = "OnRightPressed";
-inline constexpr std::string_view k_on_right_released = "OnRightReleased";
-inline constexpr std::string_view k_on_fire_pressed = "OnFirePressed";
-inline constexpr std::string_view k_on_fire_released = "OnFireReleased";
-
-}  // namespace retro_names
+}  // namespace retro::names

@@ -25,11 +25,11 @@ constexpr float k_half_field = 512;
 // --- RetroBoat ------------------------------------------------------------------------------
 
 RetroBoat::RetroBoat() {
-  namespace n = retro_names;
-  receive(std::string(n::k_msg_set_lane), [this](int v) { SetLane(v); });
-  receive(std::string(n::k_msg_set_barrage_chance), [this](int v) { SetBarrageChance(v); });
-  receive(std::string(n::k_msg_set_num_barrages), [this](int v) { SetNumBarrages(v); });
-  receive(std::string(n::k_msg_set_max_in_a_barrage), [this](int v) { SetMaxInABarrage(v); });
+  namespace n = retro::names;
+  receive(std::string(n::SetLane), [this](int v) { SetLane(v); });
+  receive(std::string(n::SetBarrageChance), [this](int v) { SetBarrageChance(v); });
+  receive(std::string(n::SetNumBarrages), [this](int v) { SetNumBarrages(v); });
+  receive(std::string(n::SetMaxInABarrage), [this](int v) { SetMaxInABarrage(v); });
 }
 
 void RetroBoat::show(bool on) {
@@ -137,7 +137,7 @@ void RetroBoat::drop_charges() {
 }
 
 void RetroBoat::on_trigger_enter(const engine::TriggerEvent& e) {
-  if (state == State::SINKING || e.other_tag != retro_names::k_tag_torpedo) return;
+  if (state == State::SINKING || e.other_tag != retro::names::RetroTorpedo) return;
   --health;
   EnableSmoke(true);
   ActualSpeed *= 0.5f;
@@ -204,8 +204,8 @@ RetroShipsPool::Pool& RetroShipsPool::pool_of(int kind) {
 void RetroShipsPool::start() {
   for (int idx = 0; idx < MaxOfAShip; ++idx)
     for (int k = 0; k < retro_tables::k_kinds; ++k)
-      CreateShip(idx, pool_of(k), retro_names::k_ship_names[static_cast<std::size_t>(k)]);
-  for (std::string_view t : retro_names::k_ship_templates)
+      CreateShip(idx, pool_of(k), retro::names::ships[static_cast<std::size_t>(k)]);
+  for (std::string_view t : retro::names::ship_templates)
     if (engine::Object* o = world().find(t)) o->set_active(false);
 }
 

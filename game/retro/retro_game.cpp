@@ -12,6 +12,7 @@
 #include "game/battle/score.h"
 #include "game/battle/tables.h"
 #include "game/retro/names.h"
+#include "game/scores/names.h"
 #include "game/retro/retro_fleet.h"
 #include "game/retro/retro_weapons.h"
 #include "game/shell/diagnostics.h"
@@ -34,13 +35,13 @@ float game_now() { return static_cast<float>(engine::world().clock().time()); }
 }  // namespace
 
 RetroGame::RetroGame() {
-  namespace n = retro_names;
-  receive(std::string(n::k_on_left_pressed), [this] { OnLeftPressed(); });
-  receive(std::string(n::k_on_left_released), [this] { OnLeftReleased(); });
-  receive(std::string(n::k_on_right_pressed), [this] { OnRightPressed(); });
-  receive(std::string(n::k_on_right_released), [this] { OnRightReleased(); });
-  receive(std::string(n::k_on_fire_pressed), [this] { OnFirePressed(); });
-  receive(std::string(n::k_on_fire_released), [this] { OnFireReleased(); });
+  namespace n = retro::names;
+  receive(std::string(n::OnLeftPressed), [this] { OnLeftPressed(); });
+  receive(std::string(n::OnLeftReleased), [this] { OnLeftReleased(); });
+  receive(std::string(n::OnRightPressed), [this] { OnRightPressed(); });
+  receive(std::string(n::OnRightReleased), [this] { OnRightReleased(); });
+  receive(std::string(n::OnFirePressed), [this] { OnFirePressed(); });
+  receive(std::string(n::OnFireReleased), [this] { OnFireReleased(); });
 }
 
 void RetroGame::Reset() {
@@ -76,10 +77,10 @@ void RetroGame::start() {
   lanesused.fill(0);
 
   // The keys below work whether or not an external controller was asked for.
-  iCadeWanted = iCadeActive = world().settings().get_int(std::string(retro_names::k_key_icade_wanted), 0) == 1;
+  iCadeWanted = iCadeActive = world().settings().get_int("iCadeWanted", 0) == 1;
 
   Vaultrix::Save();
-  float vol = static_cast<float>(world().settings().get_int(std::string(retro_names::k_key_volume), 0)) / 100.0f;
+  float vol = static_cast<float>(world().settings().get_int("Volume", 0)) / 100.0f;
   if (auto* a = engine::audio(world())) a->set_master_volume(vol);
 
   show_level();
@@ -107,14 +108,14 @@ void RetroGame::update() {
     case gamestate::IN_PROGRESS: game_step(); break;
     case gamestate::IN_GAMEOVER:
       if (game_now() >= gameovertime) {
-        Vaultrix::SetInt(std::string(retro_names::k_key_current_score), Score::Getscore());
+        Vaultrix::SetInt("CurrentScore", Score::Getscore());
         state = gamestate::IN_HIGHSCORES;
         Vaultrix::Save();
       }
       break;
     case gamestate::IN_HIGHSCORES:
       state = gamestate::IN_HIGHSCORESSHOWING;
-      world().load_scene(retro_names::k_scene_high_scores);
+      world().load_scene(scores::names::HighScores);
       break;
     default: break;
   }
@@ -139,7 +140,7 @@ void RetroGame::game_step() {
     Hud::UpdateRetroTorpedoCount(MaxTorpedos, TorpedosInPlay);
     TorpButtonReady = ready >= 1;
     if (auto* b = Fire1Button.get())
-      b->set_sprite(TorpButtonReady ? retro_names::k_sprite_fire_on : retro_names::k_sprite_fire_off);
+      b->set_sprite(TorpButtonReady ? retro::names::ButtonFireOn : retro::names::ButtonFireOff);
     LastTubesReady = ready;
   }
   // 3. Fire: a held button fires as soon as a tube is ready.
@@ -227,11 +228,11 @@ void RetroGame::AddShip(int idx) {
     --numshipsinplay;
     return;
   }
-  namespace n = retro_names;
-  ship->send(n::k_msg_set_lane, lane);
-  ship->send(n::k_msg_set_barrage_chance, L.BarrageChance);
-  ship->send(n::k_msg_set_num_barrages, L.NumBarrages);
-  ship->send(n::k_msg_set_max_in_a_barrage, L.MaxInABarrage);
+  namespace n = retro::names;
+  ship->send(n::SetLane, lane);
+  ship->send(n::SetBarrageChance, L.BarrageChance);
+  ship->send(n::SetNumBarrages, L.NumBarrages);
+  ship->send(n::SetMaxInABarrage, L.MaxInABarrage);
 }
 
 void RetroGame::RemoveShip(int lane, bool sunk, ShipStance /*stance*/) {

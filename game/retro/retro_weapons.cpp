@@ -32,7 +32,7 @@ void set_shown(engine::Object& o, engine::ui::Sprite* sprite, bool on) {
 
 RetroTorpedo::RetroTorpedo() {
   // Effects whose particles collide send this; it only ever shows up in the log.
-  receive("OnParticleCollision", [] { D::logx("OnCollisionEnter"); });
+  receive(retro::names::OnParticleCollision, [] { D::logx("OnCollisionEnter"); });
 }
 
 void RetroTorpedo::show(bool on) { set_shown(object(), OurSprite.get(), on); }
@@ -74,11 +74,11 @@ void RetroTorpedo::update() {
 }
 
 void RetroTorpedo::on_trigger_enter(const engine::TriggerEvent& e) {
-  namespace n = retro_names;
+  namespace n = retro::names;
   if (state == torpedostate::IDLE || state == torpedostate::ARMED) return;  // spent earlier in this step
-  if (e.other_tag == n::k_tag_friendly || e.other_tag == n::k_tag_torpedo) return;
+  if (e.other_tag == n::RetroFriendly || e.other_tag == n::RetroTorpedo) return;
   if (auto* t = ParticleTrail.get()) t->stop();
-  if (e.other_tag == n::k_tag_enemy_weapon) {
+  if (e.other_tag == n::RetroEnemyWeapon) {
     // Met a charge: both go, and the torpedo stays where they met, unseen, until it is fired again.
     state = torpedostate::IDLE;
     show(false);
@@ -137,12 +137,12 @@ void RetroDepthCharge::explode(int effect) {
 }
 
 void RetroDepthCharge::on_trigger_enter(const engine::TriggerEvent& e) {
-  namespace n = retro_names;
+  namespace n = retro::names;
   if (state == State::IDLE) return;
-  if (e.other_tag == n::k_tag_torpedo) {
+  if (e.other_tag == n::RetroTorpedo) {
     explode(static_cast<int>(RetroEffects::EffectTypes::MineExplosion));
     Score::Addscore(10);
-  } else if (e.other_tag == n::k_tag_friendly) {
+  } else if (e.other_tag == n::RetroFriendly) {
     explode(static_cast<int>(RetroEffects::EffectTypes::SubHitExplosion));
     Score::AddHealth(-1);
   }
@@ -154,15 +154,15 @@ std::array<engine::Ref<RetroDepthCharge>, RetroChargePool::MaxCharges> RetroChar
 
 void RetroChargePool::start() {
   ChargePool = {};
-  if (world().find(retro_names::k_charge_template) == nullptr) {
-    D::error("RetroChargePool: no scene object '{0}' to copy", retro_names::k_charge_template);
+  if (world().find(retro::names::ChargeTemplate) == nullptr) {
+    D::error("RetroChargePool: no scene object '{0}' to copy", retro::names::ChargeTemplate);
     return;
   }
   for (int i = 0; i < MaxCharges; ++i) {
-    engine::Ref<engine::Object> copy = engine::ui::add_child(object(), retro_names::k_charge_template);
+    engine::Ref<engine::Object> copy = engine::ui::add_child(object(), retro::names::ChargeTemplate);
     engine::Object* c = copy.get();
     if (c == nullptr) continue;
-    c->set_name(std::string(retro_names::k_charge_prefix) + std::to_string(i));
+    c->set_name(std::string(retro::names::Charge) + std::to_string(i));
     RetroDepthCharge* charge = c->get<RetroDepthCharge>();
     if (charge != nullptr) charge->show(false);
     ChargePool[static_cast<std::size_t>(i)] = charge;
@@ -198,7 +198,7 @@ void RetroEffect::Deactivate() {
 }
 
 void RetroEffects::start() {
-  const auto& names = retro_names::k_effect_templates;
+  const auto& names = retro::names::effects;
   for (int idx = 0; idx < MaxOfAEffect; ++idx) {
     CreateEffect(idx, PoolMineExplosion, names[0]);
     CreateEffect(idx, PoolSubHitExplosion, names[1]);
@@ -245,5 +245,5 @@ void RenderQueue::start() {
     mMat->render_queue = renderQueue;
     ps->set_shared_material(mMat);
   }
-  if (ParticlesInForeground && ps != nullptr) ps->set_sorting_layer(std::string(retro_names::k_sorting_layer_enemy_weapon));
+  if (ParticlesInForeground && ps != nullptr) ps->set_sorting_layer(std::string(retro::names::RetroEnemyWeapon));
 }

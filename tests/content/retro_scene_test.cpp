@@ -1,23 +1,12 @@
-// The Retro scene as content: every name the Retro game looks up is registered, and its field
-// draws in a handful of batches.
+// The Retro scene as content: its busy field draws in a handful of batches.
 #include <gtest/gtest.h>
 
-#include "content/catalogue.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_system.h"
-#include "game/retro/names.h"
 #include "tests/game/retro/retro_fixture.h"
 
 namespace {
-
-TEST(RetroNames, EverySceneAndTemplateTheRetroGameUsesIsRegistered) {
-  auto c = content::catalogue();
-  EXPECT_NE(c->find_scene(retro_names::k_scene), nullptr);
-  for (auto n : retro_names::k_ship_templates) EXPECT_NE(c->find_template(n), nullptr) << n;
-  for (auto n : retro_names::k_effect_templates) EXPECT_NE(c->find_template(n), nullptr) << n;
-  EXPECT_NE(c->find_template(retro_names::k_charge_template), nullptr);
-}
 
 TEST(RetroField, ABusyFieldDrawsInAFewBatches) {
   retro_test::Retro r;

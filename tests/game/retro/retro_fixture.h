@@ -29,7 +29,7 @@ struct Retro {
     Vaultrix::SetSecretKey("TestSecret0123456789a");
     Gen::Reset();
     Gen::GenStart();
-    h.load(retro_names::k_scene);
+    h.load(retro::names::RetroGame);
     h.step();  // the scene's behaviours start
     h.step();  // and the pools have made their copies
   }

@@ -9,7 +9,7 @@ using namespace retro_test;
 
 namespace {
 
-engine::TriggerEvent torpedo_hit() { return {.other_tag = retro_names::k_tag_torpedo}; }
+engine::TriggerEvent torpedo_hit() { return {.other_tag = retro::names::RetroTorpedo}; }
 
 TEST(RetroShipsPool, MakesSixHiddenCopiesOfEachKindAndHidesTheTemplates) {
   Retro r;
@@ -18,9 +18,9 @@ TEST(RetroShipsPool, MakesSixHiddenCopiesOfEachKindAndHidesTheTemplates) {
     for (int i = 0; i < RetroShipsPool::MaxOfAShip; ++i) {
       ASSERT_TRUE(pool[static_cast<std::size_t>(i)]) << k << "/" << i;
       EXPECT_EQ(pool[static_cast<std::size_t>(i)]->object().name(),
-                std::string(retro_names::k_ship_names[static_cast<std::size_t>(k)]) + std::to_string(i));
+                std::string(retro::names::ships[static_cast<std::size_t>(k)]) + std::to_string(i));
     }
-    EXPECT_EQ(r.h.world().find(retro_names::k_ship_templates[static_cast<std::size_t>(k)]), nullptr);
+    EXPECT_EQ(r.h.world().find(retro::names::ship_templates[static_cast<std::size_t>(k)]), nullptr);
   }
   // Seven launches of one kind: the seventh finds every boat busy.
   r.quiet();
@@ -46,7 +46,7 @@ TEST(RetroBoat, EachHitHalvesTheSpeedAndASinkingBoatTakesNoMoreHarm) {
   EXPECT_EQ(b.state, BState::SINKING);
   // A charge's contact or a further torpedo while it sinks changes nothing.
   b.on_trigger_enter(torpedo_hit());
-  b.on_trigger_enter({.other_tag = retro_names::k_tag_enemy_weapon});
+  b.on_trigger_enter({.other_tag = retro::names::RetroEnemyWeapon});
   EXPECT_EQ(b.health, 0);
   EXPECT_EQ(b.ActualSpeed / speed, 0.125f);
   glm::vec3 at = b.pos;

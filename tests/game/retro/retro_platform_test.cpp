@@ -20,7 +20,7 @@ TEST(RetroOnTheRealPlatform, FingersOnTheButtonsAndTheKeysSteerAndFire) {
   Vaultrix::SetSecretKey("TestSecret0123456789a");
   Gen::Reset();
   Gen::GenStart();
-  o.world().load_scene(retro_names::k_scene);
+  o.world().load_scene(retro::names::RetroGame);
   o.step(3);
   RetroGame& g = *RetroGame::instance.get();
   g.nexttime = 1e9f;
