@@ -8,6 +8,7 @@
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
+#include "game/retro/names.h"
 #include "game/retro/retro_autopilot.h"
 #include "game/retro/retro_game.h"
 #include "game/shell/secured_store.h"
@@ -16,7 +17,7 @@ namespace app {
 
 namespace {
 
-bool retro_scene(const engine::World& world) { return world.scene_name() == "RetroGame"; }
+bool retro_scene(const engine::World& world) { return world.scene_name() == retro::names::RetroGame; }
 
 // Runs Gen's per-frame helpers in place of the boot object, and remembers the highest level.
 class BootStandIn final : public engine::Behaviour {
