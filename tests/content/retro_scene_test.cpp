@@ -3,6 +3,7 @@
 
 #include "engine/render/render_system.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 #include "tests/game/retro/retro_fixture.h"
 
@@ -26,6 +27,21 @@ TEST(RetroField, ABusyFieldDrawsInAFewBatches) {
   // The field's pictures come from one atlas: its layers of sprites, the HUD's text, the trails
   // and the explosions' pictures each take a batch or two, not one a sprite.
   EXPECT_LE(list.stats().batches, 16) << list.stats().sprites << " sprites";
+}
+
+}  // namespace
+
+namespace {
+
+// With the Retro scene built, the menu offers it.
+TEST(RetroField, TheMenusRetroButtonIsEnabled) {
+  engine::testing::Harness h;
+  Vaultrix::SetSecretKey("TestSecret0123456789a");
+  ASSERT_TRUE(h.load("menuscene"));
+  h.step();
+  engine::Object* b = h.world().find("ButtonPlayRetro");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->get<engine::ui::Button>()->interactable());
 }
 
 }  // namespace
