@@ -114,6 +114,7 @@ void BM_RetroBusyFrameLogic(benchmark::State& state) {
     busy.top_up();
     h.step();
   }
+  std::size_t logged = h.log_lines().size();
   engine::alloc::Scope scope;
   std::int64_t frames = 0;
   for (auto _ : state) {
@@ -121,8 +122,13 @@ void BM_RetroBusyFrameLogic(benchmark::State& state) {
     h.step();
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      engine::alloc::available() ? static_cast<double>(scope.allocations()) / static_cast<double>(frames) : -1;
+  // Read before the counters' map makes its entries, which allocates.
+  double allocs = static_cast<double>(scope.allocations());
+  state.counters["allocs_per_frame"] = engine::alloc::available() ? allocs / static_cast<double>(frames) : -1;
+  // Log lines cost an allocation or two each: a torpedo flying through a mine explosion's sparks
+  // logs one.
+  state.counters["log_lines_per_frame"] =
+      static_cast<double>(h.log_lines().size() - logged) / static_cast<double>(frames);
   draw_counters(state, h.world());
 }
 
@@ -148,8 +154,8 @@ void BM_RetroDrawList(benchmark::State& state) {
     benchmark::DoNotOptimize(list.vertices().data());
     ++builds;
   }
-  state.counters["allocs_per_build"] =
-      engine::alloc::available() ? static_cast<double>(scope.allocations()) / static_cast<double>(builds) : -1;
+  double allocs = static_cast<double>(scope.allocations());
+  state.counters["allocs_per_build"] = engine::alloc::available() ? allocs / static_cast<double>(builds) : -1;
   draw_counters(state, h.world());
 }
 
@@ -179,8 +185,8 @@ void BM_RetroRenderFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      engine::alloc::available() ? static_cast<double>(scope.allocations()) / static_cast<double>(frames) : -1;
+  double allocs = static_cast<double>(scope.allocations());
+  state.counters["allocs_per_frame"] = engine::alloc::available() ? allocs / static_cast<double>(frames) : -1;
   double sum = 0;
   for (double m : ms) sum += m;
   std::sort(ms.begin(), ms.end());

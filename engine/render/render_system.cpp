@@ -150,6 +150,11 @@ void RenderSystem::collide(ParticleSystem& ps, float dt) {
     lo = glm::min(lo, glm::min(a, b));
     hi = glm::max(hi, glm::max(a, b));
   }
+  // Room for a crowded field from the first collision on, so play does not grow these later.
+  if (near_colliders_.capacity() < 128) {
+    near_colliders_.reserve(128);
+    near_bounds_.reserve(128);
+  }
   physics->overlap_box(lo, hi, near_colliders_, d.collision_mask, true);
   near_bounds_.clear();
   for (Collider* c : near_colliders_) {

@@ -67,6 +67,7 @@ void PhysicsImpl::overlap_box(const glm::vec3& lo, const glm::vec3& hi, std::vec
   flush();
   sync_in();
   box_hits_.clear();
+  if (box_hits_.capacity() < 128) box_hits_.reserve(128);
   BoxCallback cb(mask, hit_triggers, &box_hits_);
   dynamics_.getBroadphase()->aabbTest(to_bt(lo), to_bt(hi), cb);
   for (btCollisionObject* co : box_hits_) {
