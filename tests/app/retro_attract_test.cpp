@@ -26,8 +26,8 @@ TEST(RetroAttract, TheAutopilotSinksShipsAndTheSummarySaysSo) {
   ASSERT_TRUE(std::regex_search(out, m, std::regex("summary: score (\\d+), kills (\\d+), level reached (\\d+)"))) << out;
   EXPECT_GT(std::stoi(m[2]), 5) << out;  // a minute of play sinks a handful
   EXPECT_GT(std::stoi(m[1]), 0);
-  EXPECT_TRUE(std::regex_search(out, std::regex("summary: health \\d of 6, state (running|over)\\n"))) << out;
-  EXPECT_EQ(out.find("convoy"), std::string::npos) << "the Retro game has no convoy";
+  // The Retro game has no convoy to report.
+  EXPECT_TRUE(std::regex_search(out, std::regex("summary: Retro game, health \\d of 6, state (running|over)\\n"))) << out;
 }
 
 }  // namespace

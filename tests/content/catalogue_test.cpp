@@ -29,7 +29,6 @@ const std::vector<std::string_view> k_still_to_come = {
     air::names::zero,                    // the attack aircraft
     air::names::P51,                     // the supply aircraft
     air::names::HealthCrate,             // the health crate
-    scores::names::HighScores,           // the high-score screen
     battle::names::OnLaunchMinePressed,  // the mine launcher behind the mine button
 };
 

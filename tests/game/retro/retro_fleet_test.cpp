@@ -162,6 +162,7 @@ TEST(RetroMedusa, DropsOnlyAtAQuarterChanceASecondAndPulses) {
     float last_fire = m.FireTime;
     std::size_t seen = r.releases();
     while (m.state != BState::IDLE) {
+      Score::health = 6;  // the game goes on (its game over would end the scene)
       r.h.step();
       if (m.FireTime != last_fire && m.state == BState::RUNNING) {
         ++decisions;
