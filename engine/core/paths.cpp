@@ -149,57 +149,85 @@ FileRead read_file_limited(const fs::path& path, std::uintmax_t max_bytes) {
   return r;
 }
 
-bool write_file_atomic(const fs::path& path, const std::string& bytes, std::string* error) {
-  int saved_errno = 0;
-  auto fail = [&](const std::string& what) {
-    if (error != nullptr) *error = what + ": " + errno_text(saved_errno != 0 ? saved_errno : errno);
-    return false;
+std::vector<FileWriteResult> write_files_atomic(const std::vector<FileWrite>& files, bool flush) {
+  std::vector<FileWriteResult> out(files.size());
+  struct Pending {
+    fs::path tmp;
+    int fd = -1;
   };
-  std::error_code ec;
-  const fs::path dir = path.parent_path();
-  if (!dir.empty()) fs::create_directories(dir, ec);
+  std::vector<Pending> pending(files.size());
+  auto fail = [&](std::size_t i, const std::string& what, int e) {
+    out[i].ok = false;
+    out[i].error = what + ": " + errno_text(e);
+    if (pending[i].fd >= 0) ::close(pending[i].fd);
+    pending[i].fd = -1;
+    if (!pending[i].tmp.empty()) ::unlink(pending[i].tmp.c_str());
+    pending[i].tmp.clear();
+  };
   // A name no other writer uses: this process's id and a number of its own.
   static std::atomic<unsigned> serial{0};
   std::random_device rd;
-  fs::path tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, "%ld-%u%04x", static_cast<long>(::getpid()), serial.fetch_add(1),
-                  rd() & 0xffffu);
-    tmp = dir / (temp_prefix(path) + suffix);
-    if (!step(FileStep::create, path)) return fail("cannot create " + tmp.string());
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return fail("cannot create " + tmp.string());
+  std::vector<fs::path> folders;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const fs::path& path = files[i].path;
+    const std::string& bytes = files[i].bytes;
+    out[i].ok = true;
+    const fs::path dir = path.parent_path();
+    std::error_code ec;
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(dir);
+    Pending& p = pending[i];
+    for (int attempt = 0; attempt < 16 && p.fd < 0; ++attempt) {
+      char suffix[64];
+      std::snprintf(suffix, sizeof suffix, "%ld-%u%04x", static_cast<long>(::getpid()), serial.fetch_add(1),
+                    rd() & 0xffffu);
+      fs::path tmp = dir / (temp_prefix(path) + suffix);
+      if (!step(FileStep::create, path)) break;
+      p.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (p.fd >= 0) p.tmp = tmp;
+      else if (errno != EEXIST) break;
+    }
+    if (p.fd < 0) {
+      fail(i, "cannot create a temporary file for " + path.string(), errno);
+      continue;
+    }
+    // The hook's "write" step falls between the two halves, where a crash leaves a torn file.
+    const std::size_t half = bytes.size() / 2;
+    if (!write_all(p.fd, bytes.data(), half) || !step(FileStep::write, path) ||
+        !write_all(p.fd, bytes.data() + half, bytes.size() - half))
+      fail(i, "cannot write " + p.tmp.string(), errno);
   }
-  if (fd < 0) return fail("cannot create " + tmp.string());
-  auto abandon = [&](const std::string& what) {
-    saved_errno = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail(what);
-  };
-  // The hook's "write" step falls between the two halves, where a crash leaves a torn file.
-  const std::size_t half = bytes.size() / 2;
-  if (!write_all(fd, bytes.data(), half) || !step(FileStep::write, path) ||
-      !write_all(fd, bytes.data() + half, bytes.size() - half))
-    return abandon("cannot write " + tmp.string());
-  if (!step(FileStep::flush, path) || ::fsync(fd) != 0) return abandon("cannot flush " + tmp.string());
-  if (::close(fd) != 0) {
-    saved_errno = errno;
-    ::unlink(tmp.c_str());
-    return fail("cannot write " + tmp.string());
+  // Flushed one after another, so the disk's work for the first serves the rest.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!out[i].ok) continue;
+    if (flush && (!step(FileStep::flush, files[i].path) || ::fdatasync(pending[i].fd) != 0)) {
+      fail(i, "cannot flush " + pending[i].tmp.string(), errno);
+      continue;
+    }
+    int fd = std::exchange(pending[i].fd, -1);
+    if (::close(fd) != 0) fail(i, "cannot write " + pending[i].tmp.string(), errno);
   }
-  if (!step(FileStep::rename, path) || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    saved_errno = errno;
-    ::unlink(tmp.c_str());
-    return fail("cannot replace " + path.string());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!out[i].ok) continue;
+    if (!step(FileStep::rename, files[i].path) || ::rename(pending[i].tmp.c_str(), files[i].path.c_str()) != 0)
+      fail(i, "cannot replace " + files[i].path.string(), errno);
   }
-  // Without this a power cut could still bring the old file back. The new one is in place
+  // Without this a power cut could still bring the old files back. The new ones are in place
   // either way, so a failure here is a warning, not a failed write.
-  std::string folder_error;
-  if (!flush_folder(dir, &folder_error) && error != nullptr) *error = folder_error;
-  return true;
+  for (const fs::path& dir : folders) {
+    if (!flush) break;
+    std::string warning;
+    if (flush_folder(dir, &warning)) continue;
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (out[i].ok && files[i].path.parent_path() == dir) out[i].error = warning;
+  }
+  return out;
+}
+
+bool write_file_atomic(const fs::path& path, const std::string& bytes, std::string* error) {
+  FileWriteResult r = write_files_atomic({FileWrite{path, bytes}}).front();
+  if (error != nullptr) *error = r.error;
+  return r.ok;
 }
 
 void remove_stale_temp_files(const fs::path& path) {

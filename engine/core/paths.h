@@ -28,6 +28,21 @@ std::string device_identifier(const std::filesystem::path& data_dir, bool keep =
 bool write_file_atomic(const std::filesystem::path& path, const std::string& bytes, std::string* error = nullptr);
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
+// Several files written as write_file_atomic writes one, in one pass: each is written whole
+// under its own temporary name, then all are flushed, renamed into place, and their folder
+// flushed once. One that fails does not stop the others. With flush false nothing is flushed:
+// each file is still whole or absent after a crash of the process, but a power cut may lose it
+// (for copies of a file that is itself flushed, where a flush each would cost more than it saves).
+struct FileWrite {
+  std::filesystem::path path;
+  std::string bytes;
+};
+struct FileWriteResult {
+  bool ok = false;
+  std::string error;  // why it failed; or, when ok, a warning that the folder could not be flushed
+};
+std::vector<FileWriteResult> write_files_atomic(const std::vector<FileWrite>& files, bool flush = true);
+
 // A stored file larger than this is damaged, not data: it is refused without being read.
 inline constexpr std::uintmax_t k_max_stored_file_bytes = 1u << 20;
 

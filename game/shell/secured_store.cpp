@@ -310,7 +310,7 @@ bool Vaultrix::Save() {
   const Bytes bytes = EncryptString(ToJson(*data));
   const std::string text(engine::crypto::text_of(bytes));
   const fs::path dir = fs::path(filename).parent_path();
-  engine::remove_stale_temp_files(filename);
+  for (int i = 0; i <= k_backups; ++i) engine::remove_stale_temp_files(PathOf(i));
 
   // What the last load could not read is moved out of the way, never written over.
   if (!refused.empty()) {
@@ -338,13 +338,18 @@ bool Vaultrix::Save() {
   if (!error.empty()) engine::log_warn("Vaultrix: " + error);
   last_save.main = true;
   // Every backup gets the newest table, each written whole; one that fails does not stop the rest.
+  // The main file is on disk for good by now; a flush for each copy of it would multiply the
+  // cost of a save for a power cut in the next moments, which the main file already survives.
+  std::vector<engine::FileWrite> backups;
+  for (int i = 1; i <= k_backups; ++i) backups.push_back({PathOf(i), text});
+  std::vector<engine::FileWriteResult> written = engine::write_files_atomic(backups, false);
   for (int i = 1; i <= k_backups; ++i) {
-    error.clear();
-    if (engine::write_file_atomic(PathOf(i), text, &error)) {
+    const engine::FileWriteResult& r = written[static_cast<std::size_t>(i - 1)];
+    if (r.ok) {
       last_save.backups.push_back(i);
-      if (!error.empty()) engine::log_warn("Vaultrix: " + error);
+      if (!r.error.empty()) engine::log_warn("Vaultrix: " + r.error);
     } else {
-      last_save.failed.push_back("cannot write the backup <" + PathOf(i) + "> - " + error);
+      last_save.failed.push_back("cannot write the backup <" + PathOf(i) + "> - " + r.error);
       engine::log_error("Vaultrix: " + last_save.failed.back());
     }
   }
