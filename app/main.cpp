@@ -49,7 +49,10 @@ int play(const app::Options& opt) {
       opt.data_dir.empty() ? engine::default_data_dir("Brinewake", "Brinewake") : std::filesystem::path(opt.data_dir);
   std::error_code ec;
   std::filesystem::create_directories(data_dir, ec);
-  engine::FolderLock lock = engine::FolderLock::take(data_dir, "the game", 5.0);
+  engine::FolderLock lock = engine::FolderLock::take(data_dir, "the game");
+  // A tool such as `prefs set` holds it for a moment only: wait for that, never for another game.
+  if (!lock.held() && lock.error().empty() && lock.holder().rfind("the game", 0) != 0)
+    lock = engine::FolderLock::take(data_dir, "the game", 10.0);
   if (!lock.held() && lock.error().empty()) {
     std::fprintf(stderr, "brinewake: the data folder %s is in use by %s; close it first, or give another --data-dir\n",
                  data_dir.string().c_str(), lock.holder().c_str());

@@ -92,7 +92,7 @@ class RunningGame {
   pid_t pid_ = 0;
 };
 
-TEST(CommandLine, OneGameAtATimeOwnsADataFolderAndPrefsSetWaitsForIt) {
+TEST(CommandLine, OneGameAtATimeOwnsADataFolderAndPrefsSetIsRefusedWhileItRuns) {
   engine::testing::TempDir dir;
   ASSERT_EQ(run("--data-dir " + dir.path().string() + " prefs set Rank 3").status, 0);
   RunningGame game(dir.path());

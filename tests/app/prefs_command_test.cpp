@@ -98,6 +98,18 @@ TEST(PrefsCommand, DumpShowsWhyAFileWasRefusedAndSetKeepsUnreadableFilesUnlessFo
     EXPECT_EQ(engine::read_file(kept / (std::string("Vaultrix.json") + suffix)).value_or(""), before[i++]) << suffix;
 }
 
+TEST(PrefsCommand, AFailedBackupIsAWarningOnceTheValueIsSaved) {
+  engine::testing::TempDir dir;
+  ASSERT_EQ(prefs(dir.path(), "set Rank 3").rc, 0);
+  std::filesystem::remove(dir.path() / "Vaultrix.json.3");
+  std::filesystem::create_directories(dir.path() / "Vaultrix.json.3" / "in-the-way");
+  Result r = prefs(dir.path(), "set Rank 4");
+  EXPECT_EQ(r.rc, 0) << r.out;
+  EXPECT_NE(r.out.find("Rank = 4 (saved"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("only the backups .1 .2 .4 .5 hold it too"), std::string::npos) << r.out;
+  EXPECT_EQ(prefs(dir.path(), "get Rank").out, "4\n");
+}
+
 TEST(PrefsCommand, SetTakesPlainDecimalIntegersOnly) {
   engine::testing::TempDir dir;
   struct Case {

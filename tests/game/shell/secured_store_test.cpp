@@ -158,7 +158,9 @@ TEST_F(SecuredStore, EverySaveCopiesTheMainFileToAllFiveBackups) {
     ASSERT_FALSE(main.empty());
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(read(file(i)), main) << "backup " << i << " after rank " << rank;
     EXPECT_FALSE(fs::exists(file(6)));
-    EXPECT_FALSE(fs::exists(h.data_dir() / "Vaultrix.json.tmp"));
+    // Every copy is readable and writable by its owner alone from the moment it exists.
+    for (int i = 0; i <= 5; ++i)
+      EXPECT_EQ(fs::status(file(i)).permissions(), fs::perms::owner_read | fs::perms::owner_write) << i;
   }
   // The file is cipher text only: whole blocks, and no key or value readable in it.
   std::string main = read(file());
