@@ -230,22 +230,25 @@ bool write_file_atomic(const fs::path& path, const std::string& bytes, std::stri
   return r.ok;
 }
 
-void remove_stale_temp_files(const fs::path& path) {
-  const std::string prefix = temp_prefix(path);
+void remove_stale_temp_files(const std::vector<fs::path>& paths) {
+  if (paths.empty()) return;
+  std::vector<std::string> prefixes;
+  for (const fs::path& p : paths) prefixes.push_back(temp_prefix(p));
   std::error_code ec;
-  fs::path dir = path.parent_path();
+  fs::path dir = paths.front().parent_path();
   for (const auto& e : fs::directory_iterator(dir.empty() ? fs::path(".") : dir, ec)) {
     std::string name = e.path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::size_t dash = name.find('-', prefix.size());
-    if (dash == std::string::npos || dash == prefix.size()) continue;
-    long pid = 0;
-    auto [end, err] = std::from_chars(name.data() + prefix.size(), name.data() + dash, pid);
-    if (err != std::errc() || end != name.data() + dash || pid <= 0) continue;
-    // Only a writer that is gone leaves its file behind for good.
-    if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-      std::error_code rm;
-      fs::remove(e.path(), rm);
+    for (const std::string& prefix : prefixes) {
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      std::size_t dash = name.find('-', prefix.size());
+      long pid = 0;
+      auto [end, err] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid);
+      if (dash == std::string::npos || err != std::errc() || end != name.data() + dash || pid <= 0) continue;
+      // Only a writer that is gone leaves its file behind for good.
+      if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        std::error_code rm;
+        fs::remove(e.path(), rm);
+      }
     }
   }
 }

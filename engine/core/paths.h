@@ -56,9 +56,9 @@ struct FileRead {
 // Reads the whole file unless it is larger than max_bytes.
 FileRead read_file_limited(const std::filesystem::path& path, std::uintmax_t max_bytes = k_max_stored_file_bytes);
 
-// Removes the temporary files that write_file_atomic left beside `path` in processes that died
-// while writing. Files of processes still running are left alone.
-void remove_stale_temp_files(const std::filesystem::path& path);
+// Removes the temporary files that write_file_atomic left beside each of `paths` (all in one
+// folder) in processes that died while writing. Files of processes still running are left alone.
+void remove_stale_temp_files(const std::vector<std::filesystem::path>& paths);
 
 // Moves the files that exist among `files` into a new folder kept-aside/<UTC date-time> of
 // `data_dir`, under their own names, so that nothing a save is about to replace is lost. Returns
