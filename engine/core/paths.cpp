@@ -16,7 +16,9 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -230,8 +232,15 @@ bool write_file_atomic(const fs::path& path, const std::string& bytes, std::stri
   return r.ok;
 }
 
-void remove_stale_temp_files(const std::vector<fs::path>& paths) {
+void remove_stale_temp_files(const std::vector<fs::path>& paths, bool once) {
   if (paths.empty()) return;
+  if (once) {
+    // By process id as well, so that a process forked after the first call looks again.
+    static std::mutex m;
+    static std::set<std::pair<long, fs::path>> done;
+    std::lock_guard<std::mutex> hold(m);
+    if (!done.emplace(static_cast<long>(::getpid()), paths.front()).second) return;
+  }
   std::vector<std::string> prefixes;
   for (const fs::path& p : paths) prefixes.push_back(temp_prefix(p));
   std::error_code ec;

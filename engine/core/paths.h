@@ -58,7 +58,8 @@ FileRead read_file_limited(const std::filesystem::path& path, std::uintmax_t max
 
 // Removes the temporary files that write_file_atomic left beside each of `paths` (all in one
 // folder) in processes that died while writing. Files of processes still running are left alone.
-void remove_stale_temp_files(const std::vector<std::filesystem::path>& paths);
+// With once, only the first call of this process for these paths looks.
+void remove_stale_temp_files(const std::vector<std::filesystem::path>& paths, bool once = false);
 
 // Moves the files that exist among `files` into a new folder kept-aside/<UTC date-time> of
 // `data_dir`, under their own names, so that nothing a save is about to replace is lost. Returns

@@ -311,13 +311,9 @@ bool Vaultrix::Save() {
   const std::string text(engine::crypto::text_of(bytes));
   const fs::path dir = fs::path(filename).parent_path();
   // Writers killed mid-save leave their temporary files; the first save of a run clears them.
-  static std::string cleared_for;
-  if (cleared_for != filename) {
-    std::vector<fs::path> copies;
-    for (int i = 0; i <= k_backups; ++i) copies.emplace_back(PathOf(i));
-    engine::remove_stale_temp_files(copies);
-    cleared_for = filename;
-  }
+  std::vector<fs::path> copies;
+  for (int i = 0; i <= k_backups; ++i) copies.emplace_back(PathOf(i));
+  engine::remove_stale_temp_files(copies, true);
 
   // What the last load could not read is moved out of the way, never written over.
   if (!refused.empty()) {

@@ -97,13 +97,13 @@ TEST(CommandLine, OneGameAtATimeOwnsADataFolderAndPrefsSetIsRefusedWhileItRuns) 
   ASSERT_EQ(run("--data-dir " + dir.path().string() + " prefs set Rank 3").status, 0);
   RunningGame game(dir.path());
   ASSERT_GT(game.pid(), 0);
-  // The game is up once it holds the folder: a second game is refused, and so is prefs set.
-  Outcome second;
-  for (int i = 0; i < 100; ++i) {
-    second = run("--headless --frames 1 --data-dir " + dir.path().string());
-    if (second.status != 0) break;
+  // The game is up once the folder's lock names it; then a second game is refused, and so is prefs set.
+  const std::string holder = "the game (pid " + std::to_string(game.pid()) + ")";
+  for (int i = 0; i < 400; ++i) {
+    if (engine::read_file(dir.path() / engine::k_folder_lock_file).value_or("").rfind(holder, 0) == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  Outcome second = run("--headless --frames 1 --data-dir " + dir.path().string());
   EXPECT_NE(second.status, 0) << second.output;
   EXPECT_NE(second.output.find("pid " + std::to_string(game.pid())), std::string::npos) << second.output;
 

@@ -163,8 +163,15 @@ TEST_F(StoreUnderFire, AKilledSaveLeavesEveryKeyWithItsOldOrNewValue) {
   EXPECT_GT(outcomes["new value"], 0);
   EXPECT_GT(outcomes["old value"], 0);
 
-  // The next save clears away what the killed writers left behind.
-  ASSERT_TRUE(Vaultrix::Save());
+  // The next run's first save clears away what the killed writers left behind.
+  pid_t next_run = ::fork();
+  if (next_run == 0) {
+    Vaultrix::SetSecretKey(built_in_store_settings().secret);
+    ::_exit(Vaultrix::Save() ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(next_run, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (const auto& e : fs::directory_iterator(h.data_dir()))
     EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
