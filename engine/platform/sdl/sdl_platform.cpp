@@ -277,6 +277,8 @@ bool SdlPlatform::poll(World& world) {
   deferred_up_.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(&e, world);
+  // Then what game code queued (the attract mode's touches), as on every platform.
+  in.apply_queued();
   measure_screen(world);
   return !quit_;
 }

@@ -75,6 +75,21 @@ TEST(SdlPlatform, AQuickTapStillShowsItsBeganPhase) {
   EXPECT_EQ(in.touch_count(), 0);
 }
 
+TEST(SdlPlatform, TouchesAndKeysQueuedByTheGameArriveAfterTheWindowsOwn) {
+  Offscreen o;
+  REQUIRE_WINDOW(o);
+  engine::Input& in = o.world().input();
+  o.platform().push_finger(Finger::Down, 3, 0.5f, 0.5f);
+  in.queue_touch_begin(9000, {100, 200});
+  in.queue_key(Key::Enter, true);
+  o.step();
+  ASSERT_EQ(in.touch_count(), 2);
+  EXPECT_EQ(in.touch(0).finger_id, 0);
+  EXPECT_EQ(in.touch(1).finger_id, 9000);
+  EXPECT_EQ(in.touch(1).position, glm::vec2(100, 200));
+  EXPECT_TRUE(in.key_down(Key::Enter));
+}
+
 TEST(SdlPlatform, TheLeftMouseButtonIsOneTouchAndTouchCopiesAreIgnored) {
   Offscreen o;
   REQUIRE_WINDOW(o);

@@ -167,10 +167,12 @@ TEST(Battle, GameOverOnceWithBothBannersWhenHealthAndConvoyEndTogether) {
   EXPECT_EQ(audio->play_count("gameover"), 1u);
   EXPECT_EQ(Vaultrix::GetInt("CurrentScore", -1), 4250);
   std::size_t ships = b.ships().size();
-  b.h.step_seconds(5);
+  b.h.step_seconds(4.9f);
   EXPECT_EQ(b.ships().size(), ships);  // nothing new after the end
-  EXPECT_EQ(b.h.log_count("no scene named 'HighScores'"), 1u);
   EXPECT_EQ(audio->play_count("gameover"), 1u);
+  EXPECT_EQ(b.h.world().scene_name(), "gamescene");
+  b.h.step_seconds(0.2f);
+  EXPECT_EQ(b.h.world().scene_name(), "HighScores");
 }
 
 // The barrage values told to 300 new barrage ships (the others ignore them).
