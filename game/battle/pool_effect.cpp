@@ -7,6 +7,10 @@ PoolEffect::PoolEffect() {
   for (const char* m : {"Explode", "Init", "Fire"}) receive(m, [this](int) { restart(); });
 }
 
+void PoolEffect::on_enable() {
+  if (restart_on_enable && started()) restart();
+}
+
 void PoolEffect::restart() {
   ++restarts;
   if (!looked_up_) {
