@@ -212,10 +212,9 @@ void heal(engine::World& w, Object& root) {
 }
 
 void drop_zone(engine::World& w, Object& root, glm::vec3 size) {
-  (void)w;
-  static MeshPtr m = MeshBuilder().box({1, 1, 1}, {1, 0.5f, 0.2f, 0.18f}).build("drop_zone");
-  root.transform().set_local_scale(size);
-  auto& r = draw(root, m);
+  // Its own model under it: scaling the zone would scale its trigger too.
+  Object& model = part(w, root, "Model");
+  auto& r = draw(model, MeshBuilder().box(size, {1, 0.5f, 0.2f, 0.18f}).build("drop_zone"));
   r.material().blend = engine::Blend::Alpha;
   r.material().lit = false;
   r.material().double_sided = true;

@@ -2,8 +2,10 @@
 // the battle scenes carry of it.
 #include "content/air_war.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/common.hpp>
 #include <string>
 
 #include "content/air_look.h"
@@ -50,17 +52,27 @@ vec3 from_eye(vec3 s) {
 
 using Controls = std::array<vec3, ZeroPaths::k_controls>;
 
-// Four closed loops, each starting at an edge of the view: a wide oval over the whole sky, a loop
-// on each side, and a high sweep.
+// Four closed loops, each starting at an edge of the view: a low oval across the whole sky, a
+// loop on each side a little farther out, and a high sweep a little nearer, so that no two meet.
 constexpr std::array<Controls, ZeroPaths::k_paths> k_attack_paths{{
-    {{sky(-34, 6, 205), sky(-15, 12, 195), sky(10, 13, 195), sky(32, 7, 205), sky(12, 2, 210), sky(-14, 3, 210)}},
-    {{sky(33, 9, 200), sky(26, 3, 208), sky(12, 2, 210), sky(2, 6, 204), sky(8, 12, 195), sky(22, 13, 192)}},
-    {{sky(-33, 9, 200), sky(-26, 3, 208), sky(-12, 2, 210), sky(-2, 6, 204), sky(-8, 12, 195), sky(-22, 13, 192)}},
-    {{sky(-33, 11, 200), sky(-12, 13, 193), sky(12, 13, 193), sky(33, 11, 200), sky(15, 6, 208), sky(-15, 6, 208)}},
+    {{sky(-34, 3, 200), sky(-12, 6, 196), sky(12, 6, 196), sky(34, 3, 200), sky(14, 1, 204), sky(-14, 1, 204)}},
+    {{sky(34, 9, 212), sky(27, 4, 216), sky(15, 5, 216), sky(11, 9, 214), sky(17, 12, 212), sky(29, 12, 212)}},
+    {{sky(-34, 9, 212), sky(-27, 4, 216), sky(-15, 5, 216), sky(-11, 9, 214), sky(-17, 12, 212), sky(-29, 12, 212)}},
+    {{sky(-33, 12, 192), sky(-12, 14, 188), sky(12, 14, 188), sky(33, 12, 192), sky(14, 10, 196), sky(-14, 10, 196)}},
 }};
-// Where along each attack path the drop zones sit, and how big they are.
-constexpr std::array<float, 2> k_drop_fractions{0.3f, 0.75f};
-constexpr vec3 k_drop_zone_size{24, 16, 24};
+// Where along each attack path its two drop zones may sit, in order of preference, and how big
+// they are. A place another path runs through is passed over while a clear one is left, so an
+// aircraft on one path seldom drops at the zones of another.
+constexpr std::array<float, 17> k_drop_fractions{0.3f,  0.75f, 0.25f, 0.8f, 0.35f, 0.7f, 0.2f, 0.85f, 0.4f,
+                                                 0.65f, 0.15f, 0.9f,  0.45f, 0.6f, 0.5f, 0.55f, 0.1f};
+constexpr int k_drops_per_lap = 2;
+constexpr vec3 k_drop_zone_size{20, 12, 20};
+
+bool inside(vec3 p, vec3 centre, vec3 size) {
+  vec3 d = glm::abs(p - centre) - size * 0.5f;
+  // The aircraft's own size counts: a wing through the zone's side is in it.
+  return d.x < 6 && d.y < 1.2f && d.z < 5;
+}
 
 // The supply run: one crossing from left to right, climbing away at the end. Its depth is the
 // lane's, so only x and y of these count (and z for the heading: keep it level).
@@ -161,6 +173,7 @@ void dress(World& w, Object& sub) {
   canon.MuzzleFlash = g.flash;
 
   Object& paths = w.create_object("ZeroPaths");
+  std::array<engine::math::SmoothPath, ZeroPaths::k_paths> curves;
   for (std::size_t i = 0; i < k_attack_paths.size(); ++i) {
     std::array<vec3, ZeroPaths::k_controls> at{};
     for (std::size_t j = 0; j < at.size(); ++j) {
@@ -169,11 +182,27 @@ void dress(World& w, Object& sub) {
       o.transform().set_position(at[j]);
     }
     // The drop zones sit on the curve the aircraft will fly.
-    engine::math::SmoothPath curve(at, ZeroPaths::segments, true);
-    for (float f : k_drop_fractions) {
+    curves[i].build(at, ZeroPaths::segments, true);
+  }
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    std::array<float, k_drops_per_lap> chosen{};
+    int placed = 0;
+    for (bool clear_only : {true, false}) {
+      for (float f : k_drop_fractions) {
+        if (placed == k_drops_per_lap) break;
+        if (std::find(chosen.begin(), chosen.begin() + placed, f) != chosen.begin() + placed) continue;
+        vec3 centre = curves[i].point_at(f);
+        bool crossed = false;
+        for (std::size_t k = 0; k < curves.size() && clear_only && !crossed; ++k)
+          for (int s = 0; k != i && s <= 200 && !crossed; ++s)
+            crossed = inside(curves[k].point_at(static_cast<float>(s) / 200.0f), centre, k_drop_zone_size);
+        if (!crossed) chosen[static_cast<std::size_t>(placed++)] = f;
+      }
+    }
+    for (float f : chosen) {
       Object& zone = w.create_object("DropZone", &paths);
       zone.set_layer(k_layer_dropzone);
-      zone.transform().set_position(curve.point_at(f));
+      zone.transform().set_position(curves[i].point_at(f));
       zone.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = k_drop_zone_size, .is_trigger = true});
       if (PathLine::show_paths) look::drop_zone(w, zone, k_drop_zone_size);
     }
