@@ -16,6 +16,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
+#include "game/air/path_line.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int play(const app::Options& opt) {
     if (window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", max_seconds);
   }
 
+  PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
   world.load_scene(scene);
@@ -167,6 +169,7 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  cli.add_flag("--show-paths", opt.show_paths, "Draw the aircraft's flight paths and drop zones (for tuning)");
   app::add_subcommands(cli, opt);
   try {
     cli.parse(argc, argv);

@@ -223,10 +223,10 @@ void bullet_item(World& w, Object& root) {
   root.add<Bullet>();
   look::bullet_streak(w, root);
   root.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = sfx::bullet_whip(), .volume = 0.5f});
-  // One push sends it off at 180 units a second; it flies straight and sweeps, so it cannot skip
-  // a thin target. Its scale makes the capsule an 8-unit streak in flight and a spark after.
-  root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = false, .drag = 0, .angular_drag = 0,
-                                          .continuous = true});
+  // One push sends it off at 180 units a second, 3.6 units a physics step; its scale makes the
+  // capsule an 8-unit streak in flight, so step follows step without a gap and it needs no
+  // sweeping (which would cost more than the rest of the frame). After a hit it is a spark.
+  root.add<engine::Body>(engine::BodyDesc{.mass = 1, .use_gravity = false, .drag = 0, .angular_drag = 0});
   root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 1, .height = 2, .direction = engine::Axis::Z});
 }
 

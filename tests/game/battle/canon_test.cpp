@@ -42,7 +42,9 @@ TEST_P(CanonTouches, FireAtMostOncePerIntervalFromTheSkyArea) {
   g.h.step(60);
   EXPECT_EQ(g.shots(), tc.shots_in_a_second);
   // Each shot puts a burst in the sky and a bullet on its way.
-  if (tc.shots_in_a_second > 0) EXPECT_FALSE(g.shown(PoolName::Flak).empty());
+  if (tc.shots_in_a_second > 0) {
+    EXPECT_FALSE(g.shown(PoolName::Flak).empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
