@@ -83,7 +83,10 @@ void P51::update() {
     transform().rotate_euler({0, 180, Roll});
   }
   if (!Dropped && dist >= ReleasePoint) {
-    world().create(air_names::k_convoy_crate, transform().position(), {1, 0, 0, 0});
+    glm::vec3 at = transform().position();
+    world().create(air_names::k_convoy_crate, at, {1, 0, 0, 0});
     Dropped = true;
+    // Not numbered: a trace for reading a headless battle's log.
+    D::log("P51 drops a convoy crate at {0:0}, {1:0}, {2:0}", at.x, at.y, at.z);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -67,6 +69,7 @@ struct HealCase {
   int convoy_before;
   int convoy_after;
 };
+void PrintTo(const HealCase& c, std::ostream* os) { *os << c.name; }
 
 class CrateShot : public ::testing::TestWithParam<HealCase> {};
 

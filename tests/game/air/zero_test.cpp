@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -163,6 +165,7 @@ struct HoldCase {
   const char* name;
   bool paused;  // else the battle is over
 };
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 
 class ZeroHolds : public ::testing::TestWithParam<HoldCase> {};
 

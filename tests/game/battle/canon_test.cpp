@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <glm/geometric.hpp>
 
 #include "engine/physics/body.h"
@@ -26,6 +28,7 @@ struct TouchCase {
   bool paused;
   std::size_t shots_in_a_second;
 };
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 class CanonTouches : public ::testing::TestWithParam<TouchCase> {};
 
