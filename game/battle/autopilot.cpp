@@ -108,7 +108,7 @@ bool Autopilot::pick_gun_target(glm::vec2& screen) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     engine::Object* o = targets[i];
     glm::vec3 p = o->transform().position();
-    if (glm::length(p - Canon::k_muzzle) > reach * 0.9f || p.y < 0.3f) continue;
+    if (glm::length(p - Canon::k_muzzle) > reach || p.y < 0.3f) continue;
     float rank;
     if (i < incoming) rank = p.z;
     else if (i < crates) rank = 1000.0f + p.z;
@@ -138,7 +138,7 @@ bool Autopilot::pick_gun_target(glm::vec2& screen) {
     float lead = glm::length(aim - Canon::k_muzzle) / bullet_speed + latency;
     aim = p + gun_vel_ * lead;
   }
-  return gun_screen_point(aim, screen);
+  return glm::length(aim - Canon::k_muzzle) < reach * 0.98f && gun_screen_point(aim, screen);
 }
 
 void Autopilot::gun_finger(bool sea_began) {
