@@ -20,6 +20,7 @@ TEST(P51, CrossesOnceAtALaneDepthAndDropsOneCrateBetweenThirtyAndSixtyPercent) {
   for (int run = 0; run < 4; ++run) {
     P51& p = a.p51();
     engine::Ref<engine::Object> plane = &p.object();
+    const float release = p.ReleasePoint;
     EXPECT_GE(p.ReleasePoint, 0.3f);
     EXPECT_LE(p.ReleasePoint, 0.6f);
     EXPECT_EQ(std::fmod(p.LaneZ - 85.0f, 10.0f), 0.0f);
@@ -44,7 +45,7 @@ TEST(P51, CrossesOnceAtALaneDepthAndDropsOneCrateBetweenThirtyAndSixtyPercent) {
       }
     }
     EXPECT_EQ(crates, 1) << "run " << run;
-    EXPECT_GE(dropped_at, p.ReleasePoint);
+    EXPECT_GE(dropped_at, release);  // the aircraft itself is gone now
     // 12.5 s of flight, then gone at the end of the path.
     EXPECT_NEAR(frames / 60.0f, 12.5f, 0.1f);
     for (auto* c : a.live("ConvoyCrate")) a.w().destroy(*c);

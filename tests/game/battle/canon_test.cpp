@@ -79,6 +79,10 @@ TEST(Canon, ShotsFlyAlongTheCameraRayFromTheMuzzle) {
   EXPECT_EQ(bullet->transform().local_scale(), Bullet::k_streak);
   glm::vec3 travelled = bullet->transform().position() - Canon::k_muzzle;
   EXPECT_GT(glm::dot(glm::normalize(travelled), ray.direction), 0.999f);
+  // The gun on the deck turned to the shot and sounded once.
+  Canon& canon = *g.w().find("Canon")->get<Canon>();
+  EXPECT_GT(glm::dot(canon.Mount->transform().forward(), ray.direction), 0.999f);
+  EXPECT_EQ(g.shots(), 1u);
 }
 
 TEST(Canon, ABulletHandedOutAgainWhileFlyingStartsFromRest) {
