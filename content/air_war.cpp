@@ -56,9 +56,9 @@ using Controls = std::array<vec3, ZeroPaths::k_controls>;
 // loop on each side a little farther out, and a high sweep a little nearer, so that no two meet.
 constexpr std::array<Controls, ZeroPaths::k_paths> k_attack_paths{{
     {{sky(-34, 3, 200), sky(-12, 6, 196), sky(12, 6, 196), sky(34, 3, 200), sky(14, 1, 204), sky(-14, 1, 204)}},
-    {{sky(34, 9, 212), sky(27, 4, 216), sky(15, 5, 216), sky(11, 9, 214), sky(17, 12, 212), sky(29, 12, 212)}},
-    {{sky(-34, 9, 212), sky(-27, 4, 216), sky(-15, 5, 216), sky(-11, 9, 214), sky(-17, 12, 212), sky(-29, 12, 212)}},
-    {{sky(-33, 12, 192), sky(-12, 14, 188), sky(12, 14, 188), sky(33, 12, 192), sky(14, 10, 196), sky(-14, 10, 196)}},
+    {{sky(34, 8, 212), sky(27, 4, 216), sky(15, 5, 216), sky(11, 8, 214), sky(17, 11, 212), sky(29, 11, 212)}},
+    {{sky(-34, 8, 212), sky(-27, 4, 216), sky(-15, 5, 216), sky(-11, 8, 214), sky(-17, 11, 212), sky(-29, 11, 212)}},
+    {{sky(-33, 10, 192), sky(-12, 12, 188), sky(12, 12, 188), sky(33, 10, 192), sky(14, 8.5f, 196), sky(-14, 8.5f, 196)}},
 }};
 // Where along each attack path its two drop zones may sit, in order of preference, and how big
 // they are. A place another path runs through is passed over while a clear one is left, so an
@@ -190,7 +190,13 @@ void dress(World& w, Object& sub) {
     for (bool clear_only : {true, false}) {
       for (float f : k_drop_fractions) {
         if (placed == k_drops_per_lap) break;
-        if (std::find(chosen.begin(), chosen.begin() + placed, f) != chosen.begin() + placed) continue;
+        // Apart along the path, or the aircraft would be in both at once and drop only once.
+        bool near = false;
+        for (int c = 0; c < placed; ++c) {
+          float d = std::abs(f - chosen[static_cast<std::size_t>(c)]);
+          near = near || std::min(d, 1 - d) < 0.2f;
+        }
+        if (near) continue;
         vec3 centre = curves[i].point_at(f);
         bool crossed = false;
         for (std::size_t k = 0; k < curves.size() && clear_only && !crossed; ++k)

@@ -4,6 +4,7 @@
 // mayhem_air.png (the README's battle picture).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,11 +45,15 @@ TEST(AirLook, AircraftFlakAndAFallingCrateShowAgainstTheSky) {
   pilot.transform().set_position({0, 0.4f, 58});
   pilot.add<Autopilot>();
   // Two aircraft and a supply run, made as the controller makes them.
-  for (int i = 0; i < 2; ++i) {
-    w.create("zero");
+  std::array<engine::Ref<engine::Object>, 2> zeros;
+  for (auto& z : zeros) {
+    z = w.create("zero");
     ++Game::numplanesinplay;
   }
   w.create("P51");
+  frame();
+  // They take the gun's hits and fly on, smoking, until the picture is taken.
+  for (auto& z : zeros) z->get<Zero>()->health = 1000;
   auto count = [&](const char* name) {
     int n = 0;
     for (auto& obj : w.objects())
@@ -56,12 +61,17 @@ TEST(AirLook, AircraftFlakAndAFallingCrateShowAgainstTheSky) {
     return n;
   };
   engine::Object* crate = nullptr;
+  engine::Ref<engine::Object> seen;
+  int seen_frames = 0;
   for (int i = 0; i < 60 * 14 && crate == nullptr; ++i) {
     frame();
-    for (auto& obj : w.objects())
-      if (auto* c = obj->get<ConvoyCrate>(); c && !c->bobing && obj->transform().position().y < 33.5f &&
-                                             count("Flak") >= 1)
-        crate = obj.get();
+    if (!seen) {
+      seen_frames = 0;
+      for (auto& obj : w.objects())
+        if (obj->get<ConvoyCrate>() != nullptr && !obj->destroy_pending()) seen = obj.get();
+    }
+    // A few frames into its fall, with its parachute open below the aircraft that dropped it.
+    if (seen && ++seen_frames >= 12 && count("Flak") >= 1 && count("zero") == 2) crate = seen.get();
   }
   ASSERT_NE(crate, nullptr) << "no crate falling with flak in the sky";
   glm::vec3 crate_at = crate->transform().position();

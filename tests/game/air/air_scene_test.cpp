@@ -29,7 +29,7 @@ TEST_P(AirSceneByName, FlightPathsCrossTheSkyAreaInsideTheView) {
   const engine::CameraComponent* cam = engine::main_camera(b.h.world());
   auto in_sky = [&](glm::vec3 p) {
     glm::vec3 s = cam->world_to_screen(p);
-    return s.z > 0 && s.x > 0 && s.x < 1024 && s.y > Gen::controlsplit + 10 && s.y < 768 - 60;
+    return s.z > 0 && s.x > 0 && s.x < 1024 && s.y > Gen::controlsplit + 10 && s.y < 768 - 100;  // clear of the HUD's top row
   };
   for (int i = 0; i < ZeroPaths::k_paths; ++i) {
     const PathLine* l = ZeroPaths::lines[static_cast<std::size_t>(i)].get();
