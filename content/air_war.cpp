@@ -100,7 +100,7 @@ void set_collisions(World& w) {
 
 void zero(World& w, Object& root) {
   root.set_layer(k_layer_air);
-  root.set_tag(air_names::k_airplane_tag);
+  root.set_tag(air::names::Airplane);
   Zero& z = root.add<Zero>();
   z.Sfx_Engine = sfx::fighter_engine();
   root.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = 0.45f});
@@ -124,7 +124,7 @@ void p51(World& w, Object& root) {
 
 void convoy_crate(World& w, Object& root) {
   root.set_layer(k_layer_supply);
-  root.set_tag(air_names::k_crate_tag);
+  root.set_tag(air::names::ConvoyCrateTag);
   ConvoyCrate& c = root.add<ConvoyCrate>();
   c.Parachute = &look::crate(w, root);
   // The parachute's drag holds the fall near 12 units a second.
@@ -146,11 +146,11 @@ void splash_effect(World& w, Object& root) {
 }
 
 Registration reg([](engine::Catalogue& c) {
-  c.add_template(air_names::k_zero, zero);
-  c.add_template(air_names::k_p51, p51);
-  c.add_template(air_names::k_convoy_crate, convoy_crate);
-  c.add_template(air_names::k_convoy_heal, convoy_heal);
-  c.add_template(air_names::k_splash_effect, splash_effect);
+  c.add_template(air::names::zero, zero);
+  c.add_template(air::names::P51, p51);
+  c.add_template(air::names::ConvoyCrate, convoy_crate);
+  c.add_template(air::names::ConvoyHeal, convoy_heal);
+  c.add_template(air::names::SplashEffect, splash_effect);
 });
 
 }  // namespace
@@ -178,7 +178,7 @@ void dress(World& w, Object& sub) {
     std::array<vec3, ZeroPaths::k_controls> at{};
     for (std::size_t j = 0; j < at.size(); ++j) {
       at[j] = from_eye(k_attack_paths[i][j]);
-      Object& o = w.create_object(air_names::k_path_prefix + std::to_string(i) + std::to_string(j), &paths);
+      Object& o = w.create_object(air::names::Path + std::to_string(i) + std::to_string(j), &paths);
       o.transform().set_position(at[j]);
     }
     // The drop zones sit on the curve the aircraft will fly.
@@ -217,7 +217,7 @@ void dress(World& w, Object& sub) {
 
   Object& supply = w.create_object("P51Paths");
   for (std::size_t i = 0; i < k_supply_path.size(); ++i) {
-    Object& o = w.create_object(air_names::k_p51_path_prefix + std::to_string(i), &supply);
+    Object& o = w.create_object(air::names::P51Path0 + std::to_string(i), &supply);
     o.transform().set_position(k_supply_path[i]);
   }
   // The supply aircraft crosses once; an open path takes it off the far side.

@@ -44,6 +44,6 @@ void ConvoyCrate::on_contact(const engine::Contact& c) {
   collected_ = true;
   Score::ConvoyHeal();
   ++Canon::crates_collected;
-  world().create(air_names::k_convoy_heal, transform().position(), {1, 0, 0, 0});
+  world().create(air::names::ConvoyHeal, transform().position(), {1, 0, 0, 0});
   destroy(root ? root : engine::Ref<engine::Object>(&object()));
 }

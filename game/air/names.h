@@ -1,25 +1,32 @@
-// The names the air war looks up at run time: its templates, the scene objects that carry the
-// flight paths' control points, and the tags the autopilot aims by.
+// The names of the air war and the crates that the battle looks up at run time. Content registers
+// the templates under these names, and a test checks that the catalogue has every one listed at
+// the end.
 #pragma once
 
-namespace air_names {
+#include <array>
 
-// Templates.
-inline constexpr const char* k_zero = "zero";                // the attack aircraft
-inline constexpr const char* k_p51 = "P51";                  // the supply aircraft
-inline constexpr const char* k_convoy_crate = "ConvoyCrate";  // dropped by the supply aircraft
-inline constexpr const char* k_convoy_heal = "ConvoyHeal";    // shown when a crate is shot
-inline constexpr const char* k_splash_effect = "SplashEffect";  // a wreck meeting the sea
-inline constexpr const char* k_enemy_torpedo = "tigerfishPT";   // what an aircraft drops
+namespace air::names {
 
-// Scene objects: "Path" + path digit + point digit (Path00..Path35), "P51Path0" + point digit.
-inline constexpr const char* k_path_prefix = "Path";
-inline constexpr const char* k_p51_path_prefix = "P51Path0";
-// The line object made for each flight path.
-inline constexpr const char* k_spline = "Spline";
+// Templates: the attack aircraft, the supply aircraft and the health crate.
+inline constexpr const char* zero = "zero";
+inline constexpr const char* P51 = "P51";
+inline constexpr const char* HealthCrate = "HealthCrate";
+// What the supply aircraft drops, what a collected crate shows, and a wreck meeting the sea.
+inline constexpr const char* ConvoyCrate = "ConvoyCrate";
+inline constexpr const char* ConvoyHeal = "ConvoyHeal";
+inline constexpr const char* SplashEffect = "SplashEffect";
 
-// Tags.
-inline constexpr const char* k_airplane_tag = "Airplane";
-inline constexpr const char* k_crate_tag = "ConvoyCrate";
+// Scene objects that carry the flight paths' control points: "Path" + path digit + point digit
+// (Path00..Path35) and "P51Path0" + point digit; and the line object made for each path.
+inline constexpr const char* Path = "Path";
+inline constexpr const char* P51Path0 = "P51Path0";
+inline constexpr const char* Spline = "Spline";
 
-}  // namespace air_names
+// Tags the autopilot aims by.
+inline constexpr const char* Airplane = "Airplane";
+inline constexpr const char* ConvoyCrateTag = "ConvoyCrate";
+
+inline constexpr std::array<const char*, 0> scenes{};
+inline constexpr std::array templates{zero, P51, HealthCrate, ConvoyCrate, ConvoyHeal, SplashEffect};
+
+}  // namespace air::names

@@ -15,7 +15,7 @@ engine::Ref<PathLine> P51Paths::line;
 
 void P51Paths::start() {
   for (int i = 0; i < k_controls; ++i) {
-    std::string name = air_names::k_p51_path_prefix + std::to_string(i);
+    std::string name = air::names::P51Path0 + std::to_string(i);
     if (engine::Object* o = world().find(name)) {
       splinePoints[static_cast<std::size_t>(i)] = o->transform().position();
     } else {
@@ -84,7 +84,7 @@ void P51::update() {
   }
   if (!Dropped && dist >= ReleasePoint) {
     glm::vec3 at = transform().position();
-    world().create(air_names::k_convoy_crate, at, {1, 0, 0, 0});
+    world().create(air::names::ConvoyCrate, at, {1, 0, 0, 0});
     Dropped = true;
     // Not numbered: a trace for reading a headless battle's log.
     D::log("P51 drops a convoy crate at {0:0}, {1:0}, {2:0}", at.x, at.y, at.z);

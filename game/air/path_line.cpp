@@ -11,12 +11,12 @@ void PathLine::fill(std::span<const glm::vec3> controls, int segments, bool clos
   path_.build(controls, segments, closed);
   auto* r = object().get<engine::MeshRenderer>();
   if (r == nullptr) return;
-  r->set_mesh(engine::MeshBuilder().line_strip(path_.points(), width, colour).build(air_names::k_spline));
+  r->set_mesh(engine::MeshBuilder().line_strip(path_.points(), width, colour).build(air::names::Spline));
   r->set_visible(show_paths);
 }
 
 PathLine& make_line(engine::World& w, engine::Object* parent, float width, glm::vec4 colour) {
-  engine::Object& o = w.create_object(air_names::k_spline, parent);
+  engine::Object& o = w.create_object(air::names::Spline, parent);
   PathLine& line = o.add<PathLine>();
   line.width = width;
   line.colour = colour;

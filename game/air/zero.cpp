@@ -9,9 +9,11 @@
 #include "engine/render/particle_system.h"
 #include "game/air/names.h"
 #include "game/air/path_line.h"
+#include "game/fleet/names.h"
 #include "game/battle/canon.h"
 #include "game/battle/game.h"
 #include "game/battle/layers.h"
+#include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/shell/diagnostics.h"
@@ -22,7 +24,7 @@ void ZeroPaths::start() {
   for (int i = 0; i < k_paths; ++i) {
     auto& controls = splinePoints[static_cast<std::size_t>(i)];
     for (int j = 0; j < k_controls; ++j) {
-      std::string name = air_names::k_path_prefix + std::to_string(i) + std::to_string(j);
+      std::string name = air::names::Path + std::to_string(i) + std::to_string(j);
       if (engine::Object* o = world().find(name)) {
         controls[static_cast<std::size_t>(j)] = o->transform().position();
       } else {
@@ -97,7 +99,7 @@ void Zero::update() {
 void Zero::on_trigger_enter(const engine::TriggerEvent&) { armed = true; }
 
 void Zero::on_trigger_exit(const engine::TriggerEvent&) {
-  if (armed) world().create(air_names::k_enemy_torpedo, transform().position(), {1, 0, 0, 0});
+  if (armed) world().create(fleet::names::tigerfishPT, transform().position(), {1, 0, 0, 0});
   armed = false;
 }
 
@@ -130,14 +132,14 @@ void Zero::on_contact(const engine::Contact& c) {
   } else if (c.other_layer == k_layer_sea) {
     if (splashed_) return;
     splashed_ = true;
-    world().create(air_names::k_splash_effect, transform().position(), {1, 0, 0, 0});
+    world().create(air::names::SplashEffect, transform().position(), {1, 0, 0, 0});
     report_gone();
     destroy(object());
   }
 }
 
 void Zero::explode() {
-  PoolManager::Activate(PoolName::ChargeExplosion, transform().position(), transform().rotation(), 5.0f, "Explode", 0);
+  PoolManager::Activate(PoolName::ChargeExplosion, transform().position(), transform().rotation(), 5.0f, battle::names::Explode, 0);
   if (auto* f = Fire.get()) {
     f->stop(true);
     f->play();

@@ -8,6 +8,7 @@
 #include "engine/render/particle_system.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 
 int Canon::aircraft_shot_down = 0;
@@ -45,7 +46,7 @@ void Canon::firecanon(float x, float y) {
   glm::vec3 q = ray.point(k_flak_distance);
   PoolManager::Activate(PoolName::Flak, q, {1, 0, 0, 0}, k_flak_life, nullptr, 0);
   glm::quat facing = engine::math::look_rotation(ray.direction);
-  if (engine::Object* b = PoolManager::Activate(PoolName::Bullet, k_muzzle, facing, k_bullet_life, "Init", 0)) {
+  if (engine::Object* b = PoolManager::Activate(PoolName::Bullet, k_muzzle, facing, k_bullet_life, battle::names::Init, 0)) {
     // A bullet taken over while still flying starts again from rest before its push.
     if (auto* body = b->get<engine::Body>()) {
       body->set_velocity({0, 0, 0});
@@ -63,7 +64,7 @@ void Canon::firecanon(float x, float y) {
 }
 
 Bullet::Bullet() {
-  receive("Init", [this](int) { Init(); });
+  receive(battle::names::Init, [this](int) { Init(); });
 }
 
 void Bullet::Init() {

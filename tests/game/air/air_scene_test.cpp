@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "content/catalogue.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/air/names.h"
@@ -13,13 +12,6 @@
 namespace {
 
 using battle_test::Battle;
-
-TEST(AirScene, TheAirWarsTemplatesAreRegistered) {
-  auto c = content::catalogue();
-  for (const char* name : {air_names::k_zero, air_names::k_p51, air_names::k_convoy_crate, air_names::k_convoy_heal,
-                           air_names::k_splash_effect, air_names::k_enemy_torpedo})
-    EXPECT_NE(c->find_template(name), nullptr) << name;
-}
 
 class AirSceneByName : public ::testing::TestWithParam<const char*> {};
 
