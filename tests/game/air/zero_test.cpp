@@ -11,6 +11,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/particle_system.h"
 #include "game/air/path_line.h"
+#include "game/battle/autopilot.h"
+#include "game/battle/submarine.h"
 #include "tests/game/air/air_fixture.h"
 
 namespace {
@@ -196,5 +198,27 @@ TEST_P(ZeroHolds, HoldsItsPlaceOnThePath) {
 INSTANTIATE_TEST_SUITE_P(Zero, ZeroHolds,
                          ::testing::Values(HoldCase{"WhilePaused", true}, HoldCase{"AfterTheBattle", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The autopilot works the gun and the torpedoes at once, as two fingers would: the gun's finger
+// lets go as the torpedo finger comes down, so it never stands first in the touch list for long
+// and never stops the submarine firing.
+TEST(ZeroAutopilot, ShootsAircraftDownWhileTorpedoesKeepLeaving) {
+  Air a("gamesceneMayhem");
+  a.game().nexttime = 0;  // ships again, to fire torpedoes at
+  engine::Object& pilot = a.w().create_object("Autopilot");
+  pilot.transform().set_position({0, 0.4f, 58});
+  pilot.add<Autopilot>();
+  a.zero();
+  a.zero();
+  Sub::MaxTorpedos = 1000;  // the fire interval alone spaces them
+  a.play(40);
+  EXPECT_GT(a.plays("deck_gun"), 20u);
+  EXPECT_GT(a.plays("torpedo_launch"), 15u);
+  EXPECT_GE(Canon::aircraft_shot_down, 1);
+}
 
 }  // namespace
