@@ -1,6 +1,6 @@
 // Autopilot: plays a battle as a player would, for the attract mode and long headless runs. It
 // touches the screen through the same input road as a finger: one finger taps the sea-surface point
-// ahead of the nearest ship in the torpedo area, and another holds the sky area so that the deck
+// ahead of the nearest enemy ship in the torpedo area, and another holds the sky area so that the deck
 // gun's bullets meet incoming torpedoes, convoy crates and aircraft where they will be.
 #pragma once
 

@@ -27,7 +27,6 @@ namespace {
 // one takes it off this list in the same commit; the test fails while a built name stays on it.
 const std::vector<std::string_view> k_still_to_come = {
     air::names::HealthCrate,             // the health crate
-    scores::names::HighScores,           // the high-score screen
     retro::names::RetroGame,             // the Retro game
     battle::names::OnLaunchMinePressed,  // the mine launcher behind the mine button
 };

@@ -26,7 +26,7 @@ struct Pinned {
 };
 constexpr Pinned k_pinned[] = {
     {battle::names::gamescene, 0xabde2f76e2d9890bull},
-    {battle::names::gamesceneMayhem, 0xb7a0028a725687eaull},
+    {battle::names::gamesceneMayhem, 0x6ae1bb033c3e40eaull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;
