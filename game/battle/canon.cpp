@@ -9,6 +9,7 @@
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/names.h"
+#include "game/battle/pause.h"
 #include "game/battle/pool_manager.h"
 
 int Canon::aircraft_shot_down = 0;
@@ -22,7 +23,7 @@ void Canon::start() {
 
 void Canon::update() {
   // Nothing of the player's fires while the battle is paused.
-  if (!Game::game_running() || world().clock().time_scale() == 0) return;
+  if (!Game::game_running() || Pause::paused()) return;
   getinput();
 }
 
