@@ -18,6 +18,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
+#include "game/air/path_line.h"
 #include "game/battle/names.h"
 
 namespace {
@@ -130,6 +131,7 @@ int play(const app::Options& opt) {
     if (window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", max_seconds);
   }
 
+  PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
   world.load_scene(scene);
@@ -208,6 +210,7 @@ int main(int argc, char** argv) {
       "Stop after this many seconds of game time (0 to 1000000)");
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  cli.add_flag("--show-paths", opt.show_paths, "Draw the aircraft's flight paths and drop zones (for tuning)");
   std::string scores_url;
   cli.add_option("--scores-url", scores_url,
                  "Base address of the global high-score service, such as https://scores.example.org "
