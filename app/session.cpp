@@ -6,6 +6,7 @@
 
 #include "engine/text/format.h"
 #include "game/battle/autopilot.h"
+#include "game/battle/canon.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
@@ -157,6 +158,9 @@ std::string battle_summary(const engine::World& world, long frames, const FrameT
   else
     out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
                   Score::convoy, game_running(world) ? "running" : "over");
+  if (!retro)
+    out += format("summary: aircraft shot down {0}, enemy torpedoes shot down {1}, crates collected {2}\n",
+                  Canon::aircraft_shot_down, Canon::torpedoes_shot_down, Canon::crates_collected);
   out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms over {2} frames\n",
                 timer.mean_ms(), timer.percentile_ms(0.99), timer.count());
   return out;
