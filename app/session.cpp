@@ -8,6 +8,7 @@
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
+#include "game/battle/tally.h"
 #include "game/shell/secured_store.h"
 
 namespace app {
@@ -80,6 +81,8 @@ std::string battle_summary(const engine::World& world, long frames, const FrameT
                 std::max(LevelWatch::highest, Game::current_level), Game::current_level);
   out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
                 Score::convoy, Game::game_running() ? "running" : "over");
+  out += format("summary: crates called {0}, health restored {1}, mines laid {2}, mine kills {3}\n", BattleTally::crates_called,
+                BattleTally::health_restored, BattleTally::mines_laid, BattleTally::mine_kills);
   out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms over {2} frames\n",
                 timer.mean_ms(), timer.percentile_ms(0.99), timer.count());
   return out;

@@ -6,6 +6,7 @@
 #include "content/battle_look.h"
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
+#include "content/crates.h"
 #include "content/fleet_weapons.h"
 #include "content/ui_skin.h"
 #include "engine/audio/audio_source.h"
@@ -134,8 +135,7 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   out.health_button = &health;
   Object& mine = child(w, hud_obj, "MineButton", {448, -318, 0});
   mine.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_mine",
-                                      .disabled_sprite = "button_mine_off", .interactable = false,
-                                      .on_click = {engine::Ref<Object>(&game), "OnLaunchMinePressed"}});
+                                      .disabled_sprite = "button_mine_off", .interactable = false});
   label(w, mine, "Caption", {0, -70}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140));
   out.mine_button = &mine;
 
@@ -216,6 +216,10 @@ void build_battle(World& w, bool mayhem) {
   Object& arrow = w.create_object("arrow");
   arrow.transform().set_position({0, 0.4f, 58});
   look::aiming_arrow(w, arrow);
+
+  // The mine launcher takes over the mine button; the health button stays the controller's.
+  content::crates::equip_battle(w, {.game = &game_obj, .submarine = &sub_obj, .health_button = hud.health_button,
+                                    .mine_button = hud.mine_button});
 }
 
 // --- templates ------------------------------------------------------------------------------

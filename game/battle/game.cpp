@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
+#include "game/battle/tally.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/secured_store.h"
 
@@ -53,6 +54,7 @@ void Game::start() {
   instance_ = this;
   float now = game_now();
   Control::Init();
+  BattleTally::Reset();
   current_level = 0;
   last_level = 0;
   state = gamestate::IN_PROGRESS;
@@ -229,7 +231,7 @@ void Game::OnLaunchHealthCreatePressed() {
 void Game::LaunchHealthCrate() {
   engine::Ref<engine::Object> crate = world().create("HealthCrate", healthcratestart, {1, 0, 0, 0});
   if (crate) crate->broadcast("SetRoot", crate);
-  nexthealthcrate = game_now() + (Mayhem ? 120.0f : 240.0f);
+  nexthealthcrate = game_now() + health_crate_cooldown();
 }
 
 engine::Routine Game::GameOver() {

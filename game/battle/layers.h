@@ -5,5 +5,7 @@ inline constexpr int k_layer_sea = 4;           // the sea surface
 inline constexpr int k_layer_mine = 8;          // the player's mines
 inline constexpr int k_layer_ship = 9;          // the vessels
 inline constexpr int k_layer_torpedo = 10;      // the player's torpedoes
+inline constexpr int k_layer_submarine = 11;    // the player's hull, where health crates come down
 inline constexpr int k_layer_enemy_weapon = 12; // depth charges, shells, missiles, enemy torpedoes
 inline constexpr int k_layer_gunshot = 13;      // the deck gun's shots
+inline constexpr int k_layer_crate = 14;        // health crates falling to the submarine
