@@ -113,9 +113,10 @@ MeshPtr mine_mesh() {
     b.box({0.08f, 0.22f, 0.3f}, k_rust, {.position = {0.32f, r - 0.02f, 0}});
     for (vec3 d : horn_directions()) {
       vec3 axis = glm::cross(vec3(0, 1, 0), d);
-      glm::quat q = glm::length(axis) < 1e-4f
-                        ? glm::quat(1, 0, 0, 0)
-                        : engine::math::angle_axis(glm::degrees(std::acos(std::clamp(d.y, -1.0f, 1.0f))), glm::normalize(axis));
+      glm::quat q =
+          glm::length(axis) < 1e-4f
+              ? glm::quat(1, 0, 0, 0)
+              : engine::math::angle_axis(glm::degrees(std::acos(std::clamp(d.y, -1.0f, 1.0f))), glm::normalize(axis));
       b.cylinder(0.085f, 0.42f, 6, k_iron, {.position = d * (r + 0.12f), .rotation = q});
       b.cone(0.11f, 0.16f, 6, k_brass, {.position = d * (r + 0.38f), .rotation = q});
     }
@@ -126,11 +127,21 @@ MeshPtr mine_mesh() {
 
 // A one-off burst: `count` particles over a tenth of a second when the effect appears.
 ParticleSystemDesc burst(int count, vec4 from, vec4 to, float size, float speed, float life) {
-  return ParticleSystemDesc{.max_particles = count, .duration = 0.1f, .looping = false, .play_on_enable = true,
-                            .emission_rate = static_cast<float>(count) * 10.0f, .lifetime_min = life * 0.6f,
-                            .lifetime_max = life, .speed_min = speed * 0.4f, .speed_max = speed,
-                            .min_size = size * 0.6f, .max_size = size, .start_color = from, .start_color_alt = to,
-                            .shape = engine::ParticleShape::Sphere, .shape_radius = size * 0.3f,
+  return ParticleSystemDesc{.max_particles = count,
+                            .duration = 0.1f,
+                            .looping = false,
+                            .play_on_enable = true,
+                            .emission_rate = static_cast<float>(count) * 10.0f,
+                            .lifetime_min = life * 0.6f,
+                            .lifetime_max = life,
+                            .speed_min = speed * 0.4f,
+                            .speed_max = speed,
+                            .min_size = size * 0.6f,
+                            .max_size = size,
+                            .start_color = from,
+                            .start_color_alt = to,
+                            .shape = engine::ParticleShape::Sphere,
+                            .shape_radius = size * 0.3f,
                             .color_end = {1, 1, 1, 0}};
 }
 
@@ -159,7 +170,7 @@ void health_burst(engine::World& w, Object& root) {
 
   // ...red crosses that drift up and fade, the sign that the hull is whole again...
   Object& crosses = part(w, root, "Crosses");
-  auto c = burst(22, {1, 1, 1, 1}, {1, 0.85f, 0.85f, 1}, 1.1f, 3.5f, 2.2f);
+  auto c = burst(22, {1, 1, 1, 1}, {1, 0.85f, 0.85f, 1}, 1.6f, 3.5f, 2.2f);
   c.shape_radius = 1.2f;
   c.world_velocity = {0, 3.0f, 0};
   c.gravity = -0.8f;

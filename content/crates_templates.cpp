@@ -1,11 +1,16 @@
+#include "content/crates.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
 #include "content/catalogue.h"
-#include "content/crates.h"
 #include "content/crates_look.h"
 #include "content/crates_sounds.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 #include "game/air/health_crate.h"
 #include "game/air/mines.h"
@@ -68,27 +73,49 @@ void touches_only(engine::PhysicsWorld& physics, int layer, int with) {
   for (int other = 0; other < engine::k_layer_count; ++other) physics.set_layer_collision(layer, other, other == with);
 }
 
-// A dark shade over the button that drains as its wait runs out, with the seconds beneath.
+// The shade's picture: a dark disc the size of the buttons' face, soft at its rim.
+void ensure_shade(World& w) {
+  auto* uis = w.system<ui::UiSystem>();
+  if (uis == nullptr || uis->atlas().contains("button_cooldown")) return;
+  auto* render = engine::renderer(w);
+  if (render == nullptr || !render->draws()) {
+    uis->atlas().add("button_cooldown", ui::SpriteFrame{.tint = ui::rgba32(4, 10, 18, 170), .placeholder = true});
+    return;
+  }
+  static engine::TexturePtr disc = [] {
+    auto t = engine::Texture::generate("hud/cooldown_disc", 128, 128, [](float u, float v) {
+      float r = glm::length(glm::vec2(u - 0.5f, v - 0.5f)) * 2;
+      float a = std::clamp((0.86f - r) / 0.04f, 0.0f, 1.0f);
+      return glm::vec4(0.02f, 0.05f, 0.08f, 0.68f * a);
+    });
+    t->repeat = false;
+    return t;
+  }();
+  render->add_texture(disc);
+  uis->atlas().add("button_cooldown", ui::SpriteFrame{.texture = disc->name, .pixels = {128, 128}});
+}
+
+// A dark shade over the button that drains from the top as its wait runs out, with the seconds
+// left in the middle.
 void cooldown_shade(World& w, Object& button, std::function<ButtonCooldown::Wait()> source) {
   auto* b = button.get<ui::Button>();
   if (b == nullptr) return;
-  if (auto* uis = w.system<ui::UiSystem>())
-    if (!uis->atlas().contains("button_cooldown"))
-      uis->atlas().add("button_cooldown", ui::SpriteFrame{.tint = ui::rgba32(4, 10, 18, 170), .placeholder = true});
+  ensure_shade(w);
   glm::vec2 size = b->size();
   Object& shade = w.create_object("Cooldown", &button);
   shade.set_layer(button.layer());
-  shade.transform().set_local_position({0, -size.y / 2, 0});
-  auto& sprite = shade.add<ui::Sprite>(
-      ui::SpriteDesc{.size = {size.x, 0}, .pivot = {0.5f, 0}, .depth = b->depth() + 1, .sprite = "button_cooldown"});
+  auto& bar = shade.add<ui::ProgressBar>(ui::ProgressBarDesc{.size = size,
+                                                             .depth = b->depth() + 1,
+                                                             .value = 0,
+                                                             .foreground = "button_cooldown",
+                                                             .direction = ui::FillDirection::BottomToTop});
   Object& count = w.create_object("Countdown", &button);
   count.set_layer(button.layer());
-  auto& label = count.add<ui::Label>(ui::LabelDesc{.size = {size.x, 40}, .colour = ui::rgba32(235, 240, 245),
-                                                   .depth = b->depth() + 2, .font_size = 30});
+  auto& label = count.add<ui::Label>(ui::LabelDesc{
+      .size = {size.x, 40}, .colour = ui::rgba32(235, 240, 245), .depth = b->depth() + 2, .font_size = 30});
   auto& cd = button.add<ButtonCooldown>();
   cd.button = b;
-  cd.shade = &sprite;
-  cd.full_height = size.y;
+  cd.shade = &bar;
   cd.countdown = &label;
   cd.source = std::move(source);
 }
@@ -129,7 +156,8 @@ void equip_battle(World& w, const BattleParts& parts) {
 
   Game* game = parts.game != nullptr ? parts.game->get<Game>() : nullptr;
   if (parts.mine_button != nullptr) {
-    if (auto* b = parts.mine_button->get<ui::Button>()) b->on_click = {engine::Ref<Object>(&mines_obj), air_names::k_on_launch_mine};
+    if (auto* b = parts.mine_button->get<ui::Button>())
+      b->on_click = {engine::Ref<Object>(&mines_obj), air_names::k_on_launch_mine};
     engine::Ref<Mines> m = &mines;
     cooldown_shade(w, *parts.mine_button, [m]() -> ButtonCooldown::Wait {
       const Mines* l = m.get();

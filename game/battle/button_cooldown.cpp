@@ -12,7 +12,7 @@ void ButtonCooldown::update() {
   Wait w = b->interactable() ? Wait{} : source();
   float fraction = w.period > 0 ? std::clamp(w.left / w.period, 0.0f, 1.0f) : 0.0f;
   if (w.note != nullptr) fraction = 1;
-  if (auto* s = shade.get()) s->set_size({s->size().x, full_height * fraction});
+  if (auto* s = shade.get()) s->set_value(fraction);
   auto* label = countdown.get();
   if (label == nullptr) return;
   // The text changes once a second at most, so the label is rebuilt only then.
@@ -20,7 +20,10 @@ void ButtonCooldown::update() {
   if (seconds == shown_seconds_ && w.note == shown_note_) return;
   shown_seconds_ = seconds;
   shown_note_ = w.note;
-  if (w.note != nullptr) label->set_text(w.note);
-  else if (seconds > 0) label->set_text(engine::text::format("{0}", seconds));
-  else label->set_text("");
+  if (w.note != nullptr)
+    label->set_text(w.note);
+  else if (seconds > 0)
+    label->set_text(engine::text::format("{0}", seconds));
+  else
+    label->set_text("");
 }

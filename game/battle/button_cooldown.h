@@ -11,7 +11,7 @@
 namespace engine::ui {
 class Button;
 class Label;
-class Sprite;
+class ProgressBar;
 }  // namespace engine::ui
 
 class ButtonCooldown final : public engine::Behaviour {
@@ -25,9 +25,8 @@ class ButtonCooldown final : public engine::Behaviour {
   void update() override;
 
   engine::Ref<engine::ui::Button> button;
-  // Anchored at its bottom edge over the button; its height follows the wait, up to full_height.
-  engine::Ref<engine::ui::Sprite> shade;
-  float full_height = 0;
+  // Over the button, filling from the bottom: its value is the part of the wait still to run.
+  engine::Ref<engine::ui::ProgressBar> shade;
   engine::Ref<engine::ui::Label> countdown;
   std::function<Wait()> source;
 
