@@ -1,9 +1,10 @@
 #include "game/battle/button_cooldown.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
-#include "engine/text/format.h"
 #include "engine/ui/ui.h"
 
 void ButtonCooldown::update() {
@@ -15,15 +16,19 @@ void ButtonCooldown::update() {
   if (auto* s = shade.get()) s->set_value(fraction);
   auto* label = countdown.get();
   if (label == nullptr) return;
-  // The text changes once a second at most, so the label is rebuilt only then.
+  // The text changes once a second at most, so the label is rewritten only then.
   int seconds = w.note == nullptr && w.left > 0 ? static_cast<int>(std::ceil(w.left)) : 0;
   if (seconds == shown_seconds_ && w.note == shown_note_) return;
   shown_seconds_ = seconds;
   shown_note_ = w.note;
-  if (w.note != nullptr)
+  if (w.note != nullptr) {
     label->set_text(w.note);
-  else if (seconds > 0)
-    label->set_text(engine::text::format("{0}", seconds));
-  else
+  } else if (seconds > 0) {
+    // Written in place: a countdown ticking over allocates nothing.
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, seconds);
+    label->set_text(ec == std::errc() ? std::string_view(digits, static_cast<std::size_t>(end - digits)) : "");
+  } else {
     label->set_text("");
+  }
 }

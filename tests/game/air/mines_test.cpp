@@ -13,9 +13,10 @@ using air_test::Air;
 using S = ShipTypes;
 using St = Vessel::State;
 
-engine::Object* only_mine(Air& a) {
+// A handle, so a mine that blows up early reads as gone instead of dangling.
+engine::Ref<engine::Object> only_mine(Air& a) {
   auto mines = a.live("Mine");
-  return mines.size() == 1 ? mines[0] : nullptr;
+  return mines.size() == 1 ? engine::Ref<engine::Object>(mines[0]) : engine::Ref<engine::Object>();
 }
 
 // The player's road: a tap on the ready button lobs a mine from above the bow onto a lane, where
@@ -25,8 +26,8 @@ TEST(Mines, ATapLobsAMineThatSplashesDownAndSettlesOnALane) {
   a.h.step();
   ASSERT_TRUE(a.button("MineButton").interactable());
   a.tap("MineButton");
-  engine::Object* mine = only_mine(a);
-  ASSERT_NE(mine, nullptr);
+  engine::Ref<engine::Object> mine = only_mine(a);
+  ASSERT_TRUE(mine);
   EXPECT_EQ(Mines::minesactive, 1);
   EXPECT_EQ(BattleTally::mines_laid, 1);
   EXPECT_FALSE(a.button("MineButton").interactable());
@@ -35,10 +36,11 @@ TEST(Mines, ATapLobsAMineThatSplashesDownAndSettlesOnALane) {
 
   // Up and over on its arc, then down past the surface.
   float top = 0;
-  for (int i = 0; i < 600 && !mine->get<Mine>()->bobing; ++i) {
+  for (int i = 0; i < 600 && mine && !mine->get<Mine>()->bobing; ++i) {
     a.h.step();
-    top = std::max(top, mine->transform().position().y);
+    if (mine) top = std::max(top, mine->transform().position().y);
   }
+  ASSERT_TRUE(mine) << "blew up before it landed";
   ASSERT_TRUE(mine->get<Mine>()->bobing);
   EXPECT_GT(top, 5);
   EXPECT_EQ(mine->get<engine::Body>(), nullptr);
@@ -53,6 +55,7 @@ TEST(Mines, ATapLobsAMineThatSplashesDownAndSettlesOnALane) {
   a.h.step_seconds(2.1f);
   EXPECT_EQ(a.count("MineSplash"), 0u);
   a.h.step(1000);  // at most ten units of drift, a hundredth a frame
+  ASSERT_TRUE(mine);
   EXPECT_EQ(static_cast<int>(mine->transform().position().z) % 10, 0);
   EXPECT_LE(std::abs(mine->transform().position().y), 0.5f);
 }
@@ -85,13 +88,17 @@ TEST(Mines, WithSixAfloatTheButtonStaysOffUntilOneBlowsUp) {
   a.h.step();
   EXPECT_EQ(a.count("Mine"), 6u);
 
-  // A hull running into one frees its place.
-  engine::Object& ram = a.block("ram", k_layer_ship, {-60, 0, 94});
+  // Two hulls running into one in the same step blow it up once and free one place.
+  engine::Object& left = a.block("left", k_layer_ship, {-63.5f, 0, 100});
+  engine::Object& right = a.block("right", k_layer_ship, {-56.5f, 0, 100});
   for (int i = 0; i < 30 && a.count("Mine") == 6; ++i) {
-    ram.transform().translate({0, 0, 0.5f});
+    left.transform().translate({0.25f, 0, 0});
+    right.transform().translate({-0.25f, 0, 0});
     a.h.step();
   }
+  EXPECT_EQ(a.count("Mine"), 5u);
   EXPECT_EQ(Mines::minesactive, 5);
+  EXPECT_EQ(a.fired(PoolName::ShipExplosion), 1);
   a.h.step();
   EXPECT_TRUE(a.button("MineButton").interactable());
   EXPECT_EQ(a.w().find("MineButton")->find_child("Countdown")->get<engine::ui::Label>()->text(), "");
@@ -108,10 +115,11 @@ TEST(Mines, AfloatMinesDriftForwardOntoTheNextLaneDepthAndStop) {
     Air a;
     engine::Ref<engine::Object> m = a.mine_at({5, -0.05f, c.landed_z});
     a.h.step(2);
-    ASSERT_TRUE(m->get<Mine>()->bobing);
+    ASSERT_TRUE(m && m->get<Mine>()->bobing);
     EXPECT_NEAR(m->transform().position().z, c.landed_z, 0.03f);
     // 0.01 a frame, however long the frames.
     a.h.step(1000);
+    ASSERT_TRUE(m);
     float z = m->transform().position().z;
     EXPECT_EQ(static_cast<int>(z), static_cast<int>(c.settles_at));
     a.h.step(100);
@@ -123,9 +131,10 @@ TEST(Mines, AMineTouchedInFlightExplodesWhereItIs) {
   Air a;
   a.h.step();
   a.tap("MineButton");
-  engine::Object* mine = only_mine(a);
-  ASSERT_NE(mine, nullptr);
+  engine::Ref<engine::Object> mine = only_mine(a);
+  ASSERT_TRUE(mine);
   a.h.step(20);
+  ASSERT_TRUE(mine);
   glm::vec3 at = mine->transform().position();
   ASSERT_GT(at.y, 2);
   a.block("mast", k_layer_ship, at + mine->get<engine::Body>()->velocity() * (1.0f / 60), glm::vec3(3));
@@ -142,6 +151,7 @@ TEST(Mines, AfloatMinesRockOnWhilePausedAndFreezeOnceTheBattleStops) {
   Air a;
   engine::Ref<engine::Object> m = a.mine_at({0, -0.05f, 93.4f});
   a.h.step(5);
+  ASSERT_TRUE(m);
   auto* pause = a.w().find("Pause")->get<Pause>();
   pause->OnPausePressed();
   glm::vec3 before = m->transform().position();
@@ -153,6 +163,7 @@ TEST(Mines, AfloatMinesRockOnWhilePausedAndFreezeOnceTheBattleStops) {
 
   Game::state = gamestate::IN_GAMEOVER;
   a.h.step();
+  ASSERT_TRUE(m);
   before = m->transform().position();
   a.h.step(60);
   EXPECT_EQ(m->transform().position(), before);
