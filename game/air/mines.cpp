@@ -62,7 +62,9 @@ void Mines::launchmine() {
   int k = world().random().range(0, 12);
   engine::Ref<engine::Object> mine = world().create(air_names::k_mine, from->transform().position(), {1, 0, 0, 0});
   if (!mine) return;  // create has said why
-  float z = 70.0f + 10.0f * static_cast<float>(k);
+  // One of the twelve lane depths: 70 to 180 on a landscape screen. A portrait screen puts every
+  // lane ten farther, and a mine thrown to 70 there would float on no lane for the whole battle.
+  float z = Game::lane_depth(k, Gen::landscape);
   float w = Gen::calc_cone(z);
   float x = world().random().range(-w, w);
   glm::vec3 target{x, 0, z};

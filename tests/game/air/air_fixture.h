@@ -16,7 +16,7 @@
 namespace air_test {
 
 struct Air : fleet_test::Fleet {
-  explicit Air(const char* scene = "gamescene") : Fleet(scene) {}
+  explicit Air(const char* scene = "gamescene", engine::Screen screen = {}) : Fleet(scene, screen) {}
 
   engine::ui::Button& button(const char* name) { return *w().find(name)->get<engine::ui::Button>(); }
 

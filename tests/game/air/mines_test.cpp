@@ -60,6 +60,26 @@ TEST(Mines, ATapLobsAMineThatSplashesDownAndSettlesOnALane) {
   EXPECT_LE(std::abs(mine->transform().position().y), 0.5f);
 }
 
+// Thrown onto the lanes, whichever way the screen is held: no mine settles where no ship runs.
+TEST(Mines, MinesSettleOnLaneDepthsInLandscapeAndPortrait) {
+  for (engine::Screen screen : {engine::Screen{}, engine::Screen{.width = 768, .height = 1024}}) {
+    Air a("gamescene", screen);
+    SCOPED_TRACE(Gen::landscape ? "landscape" : "portrait");
+    Mines& launcher = *a.w().find("Mines")->get<Mines>();
+    for (int i = 0; i < 36; ++i) launcher.launchmine();
+    a.h.step_seconds(20);  // thrown, landed and drifted home
+    auto mines = a.live("Mine");
+    ASSERT_EQ(mines.size(), 36u);
+    float nearest = Game::lane_depth(0, Gen::landscape), farthest = Game::lane_depth(11, Gen::landscape);
+    for (engine::Object* m : mines) {
+      int z = static_cast<int>(m->transform().position().z);
+      EXPECT_EQ(z % 10, 0) << z;
+      EXPECT_GE(z, nearest);
+      EXPECT_LE(z, farthest);
+    }
+  }
+}
+
 TEST(Mines, TwoPressesWithinTenSecondsLaunchOneMine) {
   Air a;
   a.h.step();
