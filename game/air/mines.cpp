@@ -40,7 +40,7 @@ void Mines::show_ready(bool ready) {
 void Mines::update() {
   // Once the battle is over nothing of it answers the player: the button goes dark for good.
   if (!Game::game_running()) {
-    if (MineReady) show_ready(false);
+    show_ready(false);
     return;
   }
   show_ready(minesactive < k_max_active && now() >= nextfire && MineLaunchPoint);

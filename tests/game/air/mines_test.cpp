@@ -179,6 +179,10 @@ TEST(Mines, AfloatMinesRockOnWhilePausedAndFreezeOnceTheBattleStops) {
   // Bobbing and drifting are counted in frames, and go on under the stopped clock.
   EXPECT_NEAR(m->transform().position().z - before.z, 0.3f, 1e-3f);
   EXPECT_NE(m->transform().position().y, before.y);
+  // Nothing is thrown while the clock stands still, even by a press that gets through.
+  a.w().find("Mines")->send("OnLaunchMine");
+  a.h.step();
+  EXPECT_EQ(a.count("Mine"), 1u);
   pause->OnPausePressed();
 
   Game::state = gamestate::IN_GAMEOVER;
