@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "engine/ui/ui.h"
+#include "game/battle/game.h"
 
 void ButtonCooldown::update() {
   auto* b = button.get();
   if (b == nullptr || !source) return;
-  Wait w = b->interactable() ? Wait{} : source();
+  // A ready button, or one the finished battle has put out for good, has nothing to wait for.
+  Wait w = b->interactable() || !Game::game_running() ? Wait{} : source();
   float fraction = w.period > 0 ? std::clamp(w.left / w.period, 0.0f, 1.0f) : 0.0f;
   if (w.note != nullptr) fraction = 1;
   if (auto* s = shade.get()) s->set_value(fraction);

@@ -116,10 +116,13 @@ TEST(HealthCrate, HangsWhilePausedAndOnceTheBattleStopsYetAContactStillOpensIt) 
   a.h.step();
   EXPECT_LT(crate->transform().position().y, before.y);
 
+  auto* countdown = a.w().find("HealthButton")->find_child("Countdown")->get<engine::ui::Label>();
+  EXPECT_EQ(countdown->text(), "5");  // the first crate's five seconds, half a second gone
   Game::state = gamestate::IN_GAMEOVER;
   before = crate->transform().position();
   a.h.step(60);
   EXPECT_EQ(crate->transform().position(), before);
+  EXPECT_EQ(countdown->text(), "") << "a finished battle's button waits for nothing";
   engine::Object& ram = a.block("ram", k_layer_submarine, before + glm::vec3(0, -5, 0));
   Score::SetHealth(2);
   for (int i = 0; i < 60 && !crate->get<HealthCrate>()->exploding; ++i) {
