@@ -117,8 +117,8 @@ MeshPtr mine_mesh() {
           glm::length(axis) < 1e-4f
               ? glm::quat(1, 0, 0, 0)
               : engine::math::angle_axis(glm::degrees(std::acos(std::clamp(d.y, -1.0f, 1.0f))), glm::normalize(axis));
-      b.cylinder(0.085f, 0.42f, 6, k_iron, {.position = d * (r + 0.12f), .rotation = q});
-      b.cone(0.11f, 0.16f, 6, k_brass, {.position = d * (r + 0.38f), .rotation = q});
+      b.cylinder(0.11f, 0.42f, 6, k_iron, {.position = d * (r + 0.12f), .rotation = q});
+      b.cone(0.15f, 0.2f, 6, k_brass, {.position = d * (r + 0.38f), .rotation = q});
     }
     return b.build("sea_mine");
   }();
