@@ -16,6 +16,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
+#include "game/battle/names.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int play(const app::Options& opt) {
   // the autopilot playing a Classic battle.
   bool attract = opt.attract;
   if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty()) {
-    scene = "gamescene";
+    scene = battle::names::gamescene;
     attract = true;
     std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
   }

@@ -30,8 +30,9 @@ void BM_FleetCrossingFrame(benchmark::State& state) {
   // Vessels so far out to the side that they never reach the firing band, and a submarine held down.
   const ShipTypes kinds[] = {ShipTypes::DESTROYER, ShipTypes::DESTROYER2, ShipTypes::CARGO, ShipTypes::FRIGATE};
   for (int i = 0; i < 4; ++i) {
-    engine::Ref<engine::Object> o = h.world().create(fleet::row_of(kinds[i]).templ, {-1e5f - 100.0f * i, 0, 100.0f + 20 * i},
-                                                     engine::math::look_rotation({0, 0, -1}));
+    engine::Ref<engine::Object> o =
+        h.world().create(fleet::template_of(kinds[i]), {-1e5f - 100.0f * i, 0, 100.0f + 20 * i},
+                         engine::math::look_rotation({0, 0, -1}));
     o->send("SetRoot", o);
     o->send("SetXrange", 1e6f);
     o->send("SetLane", i);

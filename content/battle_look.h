@@ -1,5 +1,8 @@
-// How the battle looks: the sea and sky, the player's submarine and arrow, torpedoes, and the
-// pooled effects. Models are low-poly meshes built in code and shared by every copy.
+// How the battle looks: a bright day over the lanes for Classic and a smoky dusk for Mayhem; the
+// sea and sky, the player's submarine and arrow, torpedoes, and the pooled effects. Models are
+// low-poly meshes built in code and shared by every copy (battle_look_meshes.cpp), textures are
+// painted once per run (battle_look_textures.cpp), effects are particle bursts
+// (battle_look_effects.cpp).
 #pragma once
 
 #include "engine/core/world.h"

@@ -23,6 +23,7 @@
 #include "game/battle/game.h"
 #include "game/battle/layers.h"
 #include "game/battle/level_banner.h"
+#include "game/battle/names.h"
 #include "game/battle/pause.h"
 #include "game/battle/pool_effect.h"
 #include "game/battle/pool_manager.h"
@@ -37,6 +38,7 @@ using engine::Object;
 using engine::World;
 namespace ui = engine::ui;
 namespace look = content::look;
+namespace names = battle::names;
 
 
 // Pool sizes: enough for the busiest Mayhem level, so a take-over of a live effect is rare.
@@ -124,13 +126,13 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
       .size = {240, 20}, .depth = 4, .value = 0, .background = "hud_bar_back", .foreground = "hud_bar_convoy"});
   Object& pb = child(w, hud_obj, "PauseButton", {482, 346, 0});
   pb.add<ui::Button>(ui::ButtonDesc{.size = {52, 52}, .depth = 6, .sprite = "button_pause",
-                                    .on_click = {engine::Ref<Object>(&pause_obj), "OnPausePressed"}});
+                                    .on_click = {engine::Ref<Object>(&pause_obj), names::OnPausePressed}});
 
   // Bottom corners: the health crate and mine launchers.
   Object& health = child(w, hud_obj, "HealthButton", {-448, -318, 0});
   health.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_health",
                                         .disabled_sprite = "button_health_off", .interactable = false,
-                                        .on_click = {engine::Ref<Object>(&game), "OnLaunchHealthCreatePressed"}});
+                                        .on_click = {engine::Ref<Object>(&game), names::OnLaunchHealthCreatePressed}});
   label(w, health, "Caption", {0, -70}, 18, ui::Align::Centre, "REPAIR", ui::rgba32(170, 230, 180));
   out.health_button = &health;
   Object& mine = child(w, hud_obj, "MineButton", {448, -318, 0});
@@ -278,10 +280,10 @@ void pool_item(World& w, Object& root, PoolName kind) {
 }
 
 content::Registration reg([](engine::Catalogue& c) {
-  c.add_scene("gamescene", [](World& w) { build_battle(w, false); });
-  c.add_scene("gamesceneMayhem", [](World& w) { build_battle(w, true); });
-  c.add_template("Level", level_banner);
-  c.add_template("Tigerfish", torpedo);
+  c.add_scene(names::gamescene, [](World& w) { build_battle(w, false); });
+  c.add_scene(names::gamesceneMayhem, [](World& w) { build_battle(w, true); });
+  c.add_template(names::Level, level_banner);
+  c.add_template(names::Tigerfish, torpedo);
   for (int i = 0; i < PoolManager::kPools; ++i) {
     auto kind = static_cast<PoolName>(i);
     c.add_template(std::string(pool_name_text(kind)), [kind](World& w, Object& root) { pool_item(w, root, kind); });

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/world.h"
+#include "game/shell/names.h"
 
 namespace content {
 
@@ -12,12 +13,12 @@ namespace content {
 std::shared_ptr<const engine::Catalogue> catalogue();
 
 // A builder file registers itself with a static Registration:
-//   static content::Registration reg([](engine::Catalogue& c) { c.add_scene("gamescene", ...); });
+//   static content::Registration reg([](engine::Catalogue& c) { c.add_scene(battle::names::gamescene, ...); });
 struct Registration {
   explicit Registration(std::function<void(engine::Catalogue&)> fn);
 };
 
 // The scene the game starts in.
-inline constexpr const char* k_first_scene = "boot";
+inline constexpr const char* k_first_scene = shell::names::boot;
 
 }  // namespace content

@@ -121,10 +121,10 @@ void cooldown_shade(World& w, Object& button, std::function<ButtonCooldown::Wait
 }
 
 Registration reg([](engine::Catalogue& c) {
-  c.add_template(air_names::k_health_crate, health_crate);
-  c.add_template(air_names::k_health_explosion, health_explosion);
-  c.add_template(air_names::k_mine, mine);
-  c.add_template(air_names::k_mine_splash, mine_splash);
+  c.add_template(air::names::HealthCrate, health_crate);
+  c.add_template(air::names::healthexplosion, health_explosion);
+  c.add_template(air::names::Mine, mine);
+  c.add_template(air::names::MineSplash, mine_splash);
 });
 
 }  // namespace
@@ -148,16 +148,16 @@ void equip_battle(World& w, const BattleParts& parts) {
     sail.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = k_sail_size, .center = k_sail_centre});
   }
 
-  Object& point = w.create_object(air_names::k_mine_launch_point);
+  Object& point = w.create_object(air::names::MineLaunchPoint);
   point.transform().set_position(k_launch_point);
-  Object& mines_obj = w.create_object(air_names::k_mines_object);
+  Object& mines_obj = w.create_object(air::names::MinesObject);
   Mines& mines = mines_obj.add<Mines>();
   mines.MineLaunchPoint = &point;
 
   Game* game = parts.game != nullptr ? parts.game->get<Game>() : nullptr;
   if (parts.mine_button != nullptr) {
     if (auto* b = parts.mine_button->get<ui::Button>())
-      b->on_click = {engine::Ref<Object>(&mines_obj), air_names::k_on_launch_mine};
+      b->on_click = {engine::Ref<Object>(&mines_obj), air::names::OnLaunchMine};
     engine::Ref<Mines> m = &mines;
     cooldown_shade(w, *parts.mine_button, [m]() -> ButtonCooldown::Wait {
       const Mines* l = m.get();

@@ -80,9 +80,9 @@ void vessel(World& w, Object& root, ShipTypes type) {
 }
 
 content::Registration reg([](engine::Catalogue& c) {
-  for (const fleet::VesselRow& row : fleet::rows::vessels) {
-    ShipTypes type = row.type;
-    c.add_template(std::string(row.templ), [type](World& w, Object& root) { vessel(w, root, type); });
+  for (const ships_struct& row : battle_tables::Ships) {
+    ShipTypes type = row.Type;
+    c.add_template(std::string(row.ResourceTxt), [type](World& w, Object& root) { vessel(w, root, type); });
   }
 });
 

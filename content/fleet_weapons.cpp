@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/text_mesh.h"
 #include "game/fleet/enemy_torpedo.h"
+#include "game/fleet/names.h"
 #include "game/fleet/projectiles.h"
 
 namespace content::fleet_weapons {
@@ -70,12 +71,13 @@ void escaped_notice(World& w, Object& root) {
 }
 
 Registration reg([](engine::Catalogue& c) {
-  c.add_template("depthcharge", depth_charge);
-  c.add_template("AT4Shell", missile_body);
-  c.add_template("Flame", flame);
-  c.add_template("tigerfishPT", enemy_torpedo<TorpedoPT>);
-  c.add_template("tigerfishPT2", enemy_torpedo<TorpedoPT2>);
-  c.add_template("Escaped", escaped_notice);
+  namespace names = fleet::names;
+  c.add_template(names::depthcharge, depth_charge);
+  c.add_template(names::AT4Shell, missile_body);
+  c.add_template(names::Flame, flame);
+  c.add_template(names::tigerfishPT, enemy_torpedo<TorpedoPT>);
+  c.add_template(names::tigerfishPT2, enemy_torpedo<TorpedoPT2>);
+  c.add_template(names::Escaped, escaped_notice);
 });
 
 }  // namespace

@@ -94,13 +94,13 @@ Painter face(vec4 colour, bool scanlines) {
   };
 }
 
-// A round brass-ringed button with its symbol.
-Painter round_button(std::function<float(vec2, float)> symbol) {
+// A round brass-ringed button with its symbol in `ink`.
+Painter round_button(std::function<float(vec2, float)> symbol, vec4 ink = k_ivory) {
   return [=](vec2 p, vec2 size) {
     float r = size.x * 0.5f - 2;
     vec4 c = over(vec4(0), mix(k_brass_dark, k_brass, 0.5f + (p.y - p.x) / size.x), fill(circle(p, r)));
     c = over(c, mix(k_steel_dark, k_steel, 0.5f + p.y / size.y), fill(circle(p, r * 0.8f)));
-    return over(c, k_ivory, fill(symbol(p, r)));
+    return over(c, ink, fill(symbol(p, r)));
   };
 }
 
@@ -205,8 +205,11 @@ void add(engine::World& world) {
   art.make("ButtonClassic", 256, 72, face(rgb(0.12f, 0.62f, 0.58f), false));
   art.make("ButtonMayhem", 256, 72, face(k_red, false));
   art.make("ButtonRetro", 256, 72, face(k_violet, true));
+  // Faces of the buttons whose screens are not in the game yet: grey, and the symbol sunk in.
+  art.make("ButtonRetroOff", 256, 72, face(k_steel, true));
   art.make("ButtonMenu", 256, 72, face(rgb(0.12f, 0.62f, 0.58f), false));
   art.make("ButtonHighscores", 128, 128, round_button(star_symbol));
+  art.make("ButtonHighscoresOff", 128, 128, round_button(star_symbol, k_steel_dark));
   art.make("ButtonInfo", 128, 128, round_button(info_symbol));
   art.make("ButtonExit", 128, 128, round_button(exit_symbol));
   art.make("KnobBase", 128, 128, knob_base);

@@ -1,6 +1,7 @@
 // The front end's scenes: "boot" (the first scene: the title for 4.5 s), the main menu
 // ("menuscene", and "MenuScene" as the high-score screen names it) and the instructions page
 // ("instruct1scene"). Each is a 1024 x 768 layout under a MyUIRoot, seen by a UI camera.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/shell/first.h"
 #include "game/shell/menu.h"
 #include "game/shell/my_ui_root.h"
+#include "game/shell/names.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ using engine::World;
 using engine::ui::Colour;
 using glm::vec2;
 namespace art = content::menu_art;
+namespace names = shell::names;
 
 Object& node(World& w, Object& parent, std::string name, vec2 pos) {
   Object& o = w.create_object(std::move(name), &parent);
@@ -80,10 +83,12 @@ engine::ui::Button& mode_button(World& w, Object& parent, std::string name, vec2
 }
 
 // A round button with its caption below.
-void round_button(World& w, Object& parent, std::string name, vec2 pos, float size, std::string pic,
-                  std::string caption, Object& target, std::string message) {
-  button(w, parent, std::move(name), pos, {size, size}, std::move(pic), 2, target, std::move(message));
+engine::ui::Button& round_button(World& w, Object& parent, std::string name, vec2 pos, float size, std::string pic,
+                                 std::string caption, Object& target, std::string message) {
+  engine::ui::Button& b =
+      button(w, parent, std::move(name), pos, {size, size}, std::move(pic), 2, target, std::move(message));
   label(w, parent, pos - vec2(0, size * 0.5f + 22), std::move(caption), 20, art::k_steel_text, 200);
+  return b;
 }
 
 void backdrop(World& w, Object& root) { sprite(w, root, "Backdrop", {0, 0}, {1024, 768}, "MenuBackdrop", 0); }
@@ -129,23 +134,26 @@ void build_menu(World& w) {
 
   // The three ways to play, down the left.
   const float mx = -230;
-  menu.ClassicButtonSprite =
-      &mode_button(w, root, "ButtonPlayClassic", {mx, 130}, "ButtonClassic", "CLASSIC", menu_obj, "OnPlayClassicPressed");
-  menu.MayhemButtonSprite =
-      &mode_button(w, root, "ButtonPlayMayhem", {mx, 10}, "ButtonMayhem", "MAYHEM", menu_obj, "OnPlayMayhemPressed");
+  menu.ClassicButtonSprite = &mode_button(w, root, "ButtonPlayClassic", {mx, 130}, "ButtonClassic", "CLASSIC", menu_obj,
+                                          names::OnPlayClassicPressed);
+  menu.MayhemButtonSprite = &mode_button(w, root, "ButtonPlayMayhem", {mx, 10}, "ButtonMayhem", "MAYHEM", menu_obj,
+                                         names::OnPlayMayhemPressed);
   engine::ui::Button& retro =
-      mode_button(w, root, "ButtonPlayRetro", {mx, -110}, "ButtonRetro", "RETRO", menu_obj, "OnPlayRetroPressed");
+      mode_button(w, root, "ButtonPlayRetro", {mx, -110}, "ButtonRetro", "RETRO", menu_obj, names::OnPlayRetroPressed);
+  retro.set_disabled_sprite("ButtonRetroOff");
   menu.RetroButtonSprite = &retro;
   menu.ButtonPlayRetro = &retro.object();
 
-  round_button(w, root, "ButtonHighscores", {-330, -262}, 104, "ButtonHighscores", "HIGH SCORES", menu_obj,
-               "OnHighscoresPressed");
-  round_button(w, root, "ButtonInfo", {-130, -262}, 104, "ButtonInfo", "HOW TO PLAY", menu_obj, "OnInfoPressed");
+  menu.ButtonHighscores = &round_button(w, root, "ButtonHighscores", {-330, -262}, 104, "ButtonHighscores",
+                                        "HIGH SCORES", menu_obj, names::OnHighscoresPressed)
+                               .object();
+  menu.ButtonHighscores->get<engine::ui::Button>()->set_disabled_sprite("ButtonHighscoresOff");
+  round_button(w, root, "ButtonInfo", {-130, -262}, 104, "ButtonInfo", "HOW TO PLAY", menu_obj, names::OnInfoPressed);
   menu.ExitButton = &node(w, root, "ExitButtonGroup", {430, -292});
-  round_button(w, *menu.ExitButton, "ButtonExit", {0, 0}, 84, "ButtonExit", "EXIT", menu_obj, "OnExitPressed");
+  round_button(w, *menu.ExitButton, "ButtonExit", {0, 0}, 84, "ButtonExit", "EXIT", menu_obj, names::OnExitPressed);
   // A hidden full-screen exit; the menu keeps it out of the way at start.
   menu.ButtonExitFS =
-      &button(w, root, "ButtonExitFS", {0, 0}, {1024, 768}, "", 50, menu_obj, "OnExitPressed").object();
+      &button(w, root, "ButtonExitFS", {0, 0}, {1024, 768}, "", 50, menu_obj, names::OnExitPressed).object();
 
   // The settings panel on the right: volume knob, difficulty and controller switches.
   const vec2 panel{250, 10};
@@ -160,7 +168,7 @@ void build_menu(World& w) {
   auto& knob = knob_obj.add<UIVolumeKnob>();
   knob.TargetRotate = &cap;
   knob.EventReceiver = &menu_obj;
-  knob.EventFunction = "OnVolumeChanged";
+  knob.EventFunction = names::OnVolumeChanged;
   knob.MinAngle = 0;
   knob.MaxAngle = 270;
   knob.AngleOffset = 135;  // empty points down-left; full, a 270-degree turn clockwise, down-right
@@ -178,10 +186,10 @@ void build_menu(World& w) {
     label(w, root, pos + vec2(0, -100), caption, 20, art::k_ivory, 180);
     return face;
   };
-  menu.ButtonHardnessToggle = &toggle("ButtonHardness", panel + vec2(-90, -106), "NORMAL", "EASY", "DIFFICULTY",
-                                      "OnHardnessPressed");
+  menu.ButtonHardnessToggle =
+      &toggle("ButtonHardness", panel + vec2(-90, -106), "NORMAL", "EASY", "DIFFICULTY", names::OnHardnessPressed);
   engine::ui::Button& icade =
-      toggle("ButtoniCade", panel + vec2(90, -106), "ON", "OFF", "CONTROLLER", "OniCadePressed");
+      toggle("ButtoniCade", panel + vec2(90, -106), "ON", "OFF", "CONTROLLER", names::OniCadePressed);
   icade.set_colour(menu.OffColour);  // each visit starts with the switch off
   menu.ButtoniCadeOnToggle = &icade;
   menu.LEDiCadeOn = &sprite(w, root, "LEDiCadeOn", panel + vec2(150, -80), {34, 34}, "LampOn", 4).object();
@@ -190,9 +198,9 @@ void build_menu(World& w) {
 
 // --- instructions --------------------------------------------------------------------------------
 
+// The page tells only of what the game has; each way to play has its column, side by side.
 struct Column {
   const char* title;
-  float x;
   std::vector<const char*> lines;
 };
 
@@ -206,40 +214,38 @@ void build_instructions(World& w) {
   label(w, root, {0, 322}, "HOW TO PLAY", 64, art::k_ivory, 800);
   const Column columns[] = {
       {"CLASSIC",
-       -340,
-       {"Touch the sea below the", "middle of the screen to aim", "and fire torpedoes at the", "surface above your finger.",
-        "", "Touch the sky to work the", "deck gun against aircraft", "and to catch crates.", "",
-        "Six hits sink you; five", "ships that get past", "lose the battle."}},
+       {"Touch the sea below the", "middle of the screen to aim", "and fire torpedoes at the",
+        "surface above your finger.", "", "Sink the ships crossing", "the lanes; some levels",
+        "send boats straight at you.", "", "Six hits sink you; five", "ships that get past", "lose the battle."}},
       {"MAYHEM",
-       0,
-       {"The same controls against", "a heavier fleet: missile", "destroyers, torpedo boats", "and attack aircraft.", "",
-        "Cargo ships are friends:", "do not sink them.", "", "Shoot the supply crate", "to win back a ship", "that got past."}},
-      {"RETRO",
-       340,
-       {"Steer with the left and", "right buttons or the", "arrow keys; fire with the", "fire button or space.", "",
-        "Sink the ships, dodge", "their depth charges and", "keep clear of Medusas.", "", "A game controller works",
-        "once CONTROLLER is ON", "in the menu."}},
+       {"The same controls against", "a heavier fleet: missile", "destroyers and torpedo", "boats.", "",
+        "Cargo ships are friends:", "do not sink them.", "", "In either battle the", "button at the top right",
+        "pauses the game."}},
   };
-  for (const Column& c : columns) {
-    sprite(w, root, std::string("Panel ") + c.title, {c.x, 20}, {320, 470}, "PanelPlate", 1);
-    label(w, root, {c.x, 222}, c.title, 32, art::k_brass, 300);
+  const float spacing = 340;
+  const float first_x = -spacing * static_cast<float>(std::size(columns) - 1) / 2;
+  for (std::size_t i = 0; i < std::size(columns); ++i) {
+    const Column& c = columns[i];
+    const float x = first_x + spacing * static_cast<float>(i);
+    sprite(w, root, std::string("Panel ") + c.title, {x, 20}, {320, 470}, "PanelPlate", 1);
+    label(w, root, {x, 222}, c.title, 32, art::k_brass, 300);
     float y = 180;
     for (const char* line : c.lines) {
-      if (*line != '\0') label(w, root, {c.x, y}, line, 18, art::k_steel_text, 300);
+      if (*line != '\0') label(w, root, {x, y}, line, 18, art::k_steel_text, 300);
       y -= 30;
     }
   }
   const vec2 at{0, -300};
   sprite(w, root, "ButtonMenu Slot", at, {300, 84}, "ModeSlot", 1);
-  button(w, root, "ButtonMenu", at, {300, 84}, "ButtonMenu", 2, page, "OnMenuPressed");
+  button(w, root, "ButtonMenu", at, {300, 84}, "ButtonMenu", 2, page, names::OnMenuPressed);
   label(w, root, at, "MENU", 36, art::k_ivory, 300);
 }
 
 content::Registration reg([](engine::Catalogue& c) {
   c.add_scene(content::k_first_scene, build_boot);
-  c.add_scene("menuscene", build_menu);
-  c.add_scene("MenuScene", build_menu);
-  c.add_scene("instruct1scene", build_instructions);
+  c.add_scene(names::menuscene, build_menu);
+  c.add_scene(names::MenuScene, build_menu);
+  c.add_scene(names::instruct1scene, build_instructions);
 });
 
 }  // namespace

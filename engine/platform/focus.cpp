@@ -9,7 +9,7 @@ void notify_focus(World& world, bool focused) {
   for (const auto& o : world.objects())
     if (o->transform().parent() == nullptr && !o->destroy_pending()) roots.emplace_back(o.get());
   for (auto& r : roots)
-    if (Object* o = r.get()) o->broadcast("OnApplicationFocus", focused);
+    if (Object* o = r.get()) o->broadcast(k_focus_message, focused);
 }
 
 }  // namespace engine

@@ -34,5 +34,6 @@ class Platform {
 // the player's attention: the message "OnApplicationFocus" with true or false. The game pauses a
 // running battle on false through its own pause.
 void notify_focus(World& world, bool focused);
+inline constexpr const char* k_focus_message = "OnApplicationFocus";
 
 }  // namespace engine

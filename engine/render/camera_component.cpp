@@ -48,18 +48,6 @@ math::Ray CameraComponent::viewport_point_to_ray(const glm::vec2& p) const {
   return camera().viewport_point_to_ray(p, screen_size());
 }
 
-void CameraComponent::on_attach() { system_ = renderer(object().world()); }
-void CameraComponent::on_enable() {
-  if (system_ != nullptr) system_->add(*this);
-}
-void CameraComponent::on_disable() {
-  if (system_ != nullptr) system_->remove(*this);
-}
-void CameraComponent::on_detach() {
-  on_disable();
-  system_ = nullptr;
-}
-
 CameraComponent* main_camera(World& world) {
   RenderSystem* rs = renderer(world);
   if (rs == nullptr) return nullptr;

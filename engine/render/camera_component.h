@@ -9,10 +9,9 @@
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/math/camera.h"
+#include "engine/render/render_component.h"
 
 namespace engine {
-
-class RenderSystem;
 
 // The object layer the user interface lives on. The scene camera leaves it out; a UI camera
 // draws only it.
@@ -33,7 +32,7 @@ struct CameraDesc {
   bool main = true;
 };
 
-class CameraComponent final : public Component {
+class CameraComponent final : public RenderComponent<CameraComponent> {
  public:
   CameraComponent() : CameraComponent(CameraDesc{}) {}
   explicit CameraComponent(const CameraDesc& d) : desc_(d) {}
@@ -58,15 +57,6 @@ class CameraComponent final : public Component {
   math::Ray viewport_point_to_ray(const glm::vec2& p) const;
 
   std::size_t slot = static_cast<std::size_t>(-1);
-
- private:
-  RenderSystem* system_ = nullptr;
-
- protected:
-  void on_attach() override;
-  void on_enable() override;
-  void on_disable() override;
-  void on_detach() override;
 
  private:
   glm::vec2 screen_size() const;

@@ -5,17 +5,16 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
+#include "engine/render/render_component.h"
 
 namespace engine {
-
-class RenderSystem;
 
 struct LightDesc {
   glm::vec3 color{1, 0.96f, 0.9f};
   float intensity = 1;
 };
 
-class Light final : public Component {
+class Light final : public RenderComponent<Light> {
  public:
   Light() = default;
   explicit Light(const LightDesc& d) : desc(d) {}
@@ -23,15 +22,6 @@ class Light final : public Component {
   glm::vec3 direction() const;  // world space, the way the light travels
 
   std::size_t slot = static_cast<std::size_t>(-1);
-
- private:
-  RenderSystem* system_ = nullptr;
-
- protected:
-  void on_attach() override;
-  void on_enable() override;
-  void on_disable() override;
-  void on_detach() override;
 };
 
 }  // namespace engine

@@ -67,19 +67,4 @@ Bounds MeshRenderer::bounds() const {
   return {c, e};
 }
 
-void MeshRenderer::on_attach() { system_ = renderer(object().world()); }
-
-void MeshRenderer::on_enable() {
-  if (system_ != nullptr) system_->add(*this);
-}
-
-void MeshRenderer::on_disable() {
-  if (system_ != nullptr) system_->remove(*this);
-}
-
-void MeshRenderer::on_detach() {
-  on_disable();
-  system_ = nullptr;
-}
-
 }  // namespace engine

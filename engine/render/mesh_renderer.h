@@ -8,10 +8,9 @@
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_component.h"
 
 namespace engine {
-
-class RenderSystem;
 
 struct MeshRendererDesc {
   MeshPtr mesh;
@@ -24,7 +23,7 @@ struct MeshRendererDesc {
   int sorting_order = 0;   // drawn later (on top, among transparent things and in the UI) when higher
 };
 
-class MeshRenderer final : public Component {
+class MeshRenderer final : public RenderComponent<MeshRenderer> {
  public:
   MeshRenderer() : MeshRenderer(MeshRendererDesc{}) {}
   explicit MeshRenderer(const MeshRendererDesc& d);
@@ -59,14 +58,7 @@ class MeshRenderer final : public Component {
   std::size_t slot = static_cast<std::size_t>(-1);
   std::uint64_t serial = 0;
 
- protected:
-  void on_attach() override;
-  void on_enable() override;
-  void on_disable() override;
-  void on_detach() override;
-
  private:
-  RenderSystem* system_ = nullptr;
   mutable MeshPtr mesh_;
   std::string mesh_name_;
   mutable bool looked_up_ = false;

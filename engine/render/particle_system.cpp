@@ -134,23 +134,18 @@ void ParticleSystem::simulate(float dt) {
 }
 
 void ParticleSystem::on_attach() {
-  system_ = renderer(object().world());
+  RenderComponent::on_attach();
   if (system_ != nullptr) rng_ = system_->next_particle_seed() | 1;
 }
 
 void ParticleSystem::on_enable() {
-  if (system_ != nullptr) system_->add(*this);
+  RenderComponent::on_enable();
   if (desc_.play_on_enable) play();
 }
 
 void ParticleSystem::on_disable() {
   stop(true);
-  if (system_ != nullptr) system_->remove(*this);
-}
-
-void ParticleSystem::on_detach() {
-  if (system_ != nullptr) system_->remove(*this);
-  system_ = nullptr;
+  RenderComponent::on_disable();
 }
 
 }  // namespace engine

@@ -11,10 +11,9 @@
 
 #include "engine/core/object.h"
 #include "engine/render/material.h"
+#include "engine/render/render_component.h"
 
 namespace engine {
-
-class RenderSystem;
 
 enum class ParticleShape { Point, Sphere, Cone, Box };
 enum class ParticleSpace { World, Local };
@@ -57,7 +56,7 @@ struct Particle {
   float lifetime = 1;
 };
 
-class ParticleSystem final : public Component {
+class ParticleSystem final : public RenderComponent<ParticleSystem> {
  public:
   ParticleSystem() : ParticleSystem(ParticleSystemDesc{}) {}
   explicit ParticleSystem(const ParticleSystemDesc& d);
@@ -97,13 +96,11 @@ class ParticleSystem final : public Component {
   std::size_t slot = static_cast<std::size_t>(-1);
 
  private:
-  RenderSystem* system_ = nullptr;
 
  protected:
   void on_attach() override;
   void on_enable() override;
   void on_disable() override;
-  void on_detach() override;
 
  private:
   void spawn();

@@ -49,16 +49,4 @@ Bounds TextMesh::local_bounds(const Font& font) const {
   return {{(lo + hi) * 0.5f, 0}, {(hi - lo) * 0.5f, 0}};
 }
 
-void TextMesh::on_attach() { system_ = renderer(object().world()); }
-void TextMesh::on_enable() {
-  if (system_ != nullptr) system_->add(*this);
-}
-void TextMesh::on_disable() {
-  if (system_ != nullptr) system_->remove(*this);
-}
-void TextMesh::on_detach() {
-  on_disable();
-  system_ = nullptr;
-}
-
 }  // namespace engine

@@ -9,10 +9,9 @@
 
 #include "engine/core/object.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_component.h"
 
 namespace engine {
-
-class RenderSystem;
 
 class Font;
 
@@ -35,7 +34,7 @@ struct GlyphQuad {
   glm::vec2 uv_lo, uv_hi;
 };
 
-class TextMesh final : public Component {
+class TextMesh final : public RenderComponent<TextMesh> {
  public:
   TextMesh() = default;
   explicit TextMesh(const TextMeshDesc& d) : desc_(d) {}
@@ -59,15 +58,6 @@ class TextMesh final : public Component {
   std::uint64_t version() const { return version_; }
 
   std::size_t slot = static_cast<std::size_t>(-1);
-
- private:
-  RenderSystem* system_ = nullptr;
-
- protected:
-  void on_attach() override;
-  void on_enable() override;
-  void on_disable() override;
-  void on_detach() override;
 
  private:
   TextMeshDesc desc_;

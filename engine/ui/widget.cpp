@@ -25,7 +25,7 @@ Rect Widget::local_rect() const {
 }
 
 void Widget::on_touch_held(const TouchInfo& t) {
-  if (draggable_ && (t.delta.x != 0 || t.delta.y != 0)) object().send("OnDrag", glm::vec3(t.delta, 0));
+  if (draggable_ && (t.delta.x != 0 || t.delta.y != 0)) object().send(k_drag_message, glm::vec3(t.delta, 0));
 }
 
 void Widget::on_attach() {

@@ -54,6 +54,9 @@ struct TouchInfo {
   bool inside = false;  // the point lies on the widget
 };
 
+// What a drag over a draggable widget sends, with the distance in pixels.
+inline constexpr const char* k_drag_message = "OnDrag";
+
 // The fields every widget's Desc starts with.
 struct WidgetDesc {
   glm::vec2 size{100, 100};     // layout units

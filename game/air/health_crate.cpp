@@ -8,11 +8,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/air/names.h"
 #include "game/battle/game.h"
+#include "game/battle/names.h"
 #include "game/battle/score.h"
 #include "game/battle/tally.h"
 
 HealthCrate::HealthCrate() {
-  receive(air_names::k_set_root, [this](engine::Ref<engine::Object> r) { root = r; });
+  receive(battle::names::SetRoot, [this](engine::Ref<engine::Object> r) { root = r; });
 }
 
 engine::Object& HealthCrate::root_object() { return root ? *root : object(); }
@@ -60,7 +61,7 @@ void HealthCrate::on_contact(const engine::Contact&) {
 
 void HealthCrate::explode() {
   engine::Ref<engine::Object> fx =
-      world().create(air_names::k_health_explosion, transform().position(), transform().rotation());
+      world().create(air::names::healthexplosion, transform().position(), transform().rotation());
   if (fx) destroy(fx, k_effect_seconds);
   if (auto* src = object().get<engine::AudioSource>(); src && Sfx_break) src->play_one_shot(Sfx_break);
   if (auto* r = root_object().get<engine::MeshRenderer>()) r->set_enabled(false);

@@ -11,6 +11,7 @@
 #include "game/air/names.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/tally.h"
 #include "game/shell/diagnostics.h"
@@ -18,14 +19,14 @@
 int Mines::minesactive = 0;
 
 Mines::Mines() {
-  receive(air_names::k_on_launch_mine, [this]() { OnLaunchMine(); });
+  receive(air::names::OnLaunchMine, [this]() { OnLaunchMine(); });
 }
 
 void Mines::start() {
   nextfire = static_cast<float>(now());
   minesactive = 0;
   MineReady = false;
-  game_object = world().find(air_names::k_game_object);
+  game_object = world().find(air::names::GameObject);
   if (engine::Object* g = game_object.get()) game_script = g->get_in_children<Game>();
   if (!game_script) D::warn("Mines: no battle controller on an object named 'Game'; the mine button stays off");
   if (!MineLaunchPoint) D::warn("Mines: no MineLaunchPoint set; no mine can be thrown");
@@ -60,7 +61,7 @@ void Mines::launchmine() {
   engine::Object* from = MineLaunchPoint.get();
   if (from == nullptr) return;
   int k = world().random().range(0, 12);
-  engine::Ref<engine::Object> mine = world().create(air_names::k_mine, from->transform().position(), {1, 0, 0, 0});
+  engine::Ref<engine::Object> mine = world().create(air::names::Mine, from->transform().position(), {1, 0, 0, 0});
   if (!mine) return;  // create has said why
   // One of the twelve lane depths: 70 to 180 on a landscape screen. A portrait screen puts every
   // lane ten farther, and a mine thrown to 70 there would float on no lane for the whole battle.
@@ -96,7 +97,7 @@ void Mine::splash_down() {
   bobing = true;
   pos = transform().position();
   rot = engine::math::look_rotation({0, 0, 1});
-  engine::Ref<engine::Object> fx = world().create(air_names::k_mine_splash, pos, {1, 0, 0, 0});
+  engine::Ref<engine::Object> fx = world().create(air::names::MineSplash, pos, {1, 0, 0, 0});
   if (fx) destroy(fx, k_splash_seconds);
   if (auto* src = object().get<engine::AudioSource>(); src && SFX_splash) {
     src->set_clip(SFX_splash);
@@ -120,7 +121,7 @@ void Mine::on_contact(const engine::Contact&) {
   if (exploded_) return;
   exploded_ = true;
   PoolManager::Activate(PoolName::ShipExplosion, transform().position(), transform().rotation(), k_explosion_seconds,
-                        air_names::k_explode, 0);
+                        battle::names::Explode, 0);
   Mines::minesactive = std::max(0, Mines::minesactive - 1);
   destroy(root ? *root : object());
 }

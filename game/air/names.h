@@ -1,23 +1,30 @@
-// Names the air, supply and mine behaviours look up at run time: templates they create, scene
-// objects they find and messages they answer. The catalogue test checks each is registered.
+// The names of the air war and the crates that the battle looks up at run time. Content registers
+// the templates under these names, and a test checks that the catalogue has every one listed at
+// the end.
 #pragma once
 
-namespace air_names {
+#include <array>
 
-// Templates.
-inline constexpr const char* k_health_crate = "HealthCrate";
-inline constexpr const char* k_health_explosion = "healthexplosion";
-inline constexpr const char* k_mine = "Mine";
-inline constexpr const char* k_mine_splash = "MineSplash";
+namespace air::names {
 
-// Scene objects.
-inline constexpr const char* k_game_object = "Game";
-inline constexpr const char* k_mines_object = "Mines";
-inline constexpr const char* k_mine_launch_point = "MineLaunchPoint";
+// Templates: the attack aircraft, the supply aircraft, the health crate and its burst, the
+// player's mine and its splash.
+inline constexpr const char* zero = "zero";
+inline constexpr const char* P51 = "P51";
+inline constexpr const char* HealthCrate = "HealthCrate";
+inline constexpr const char* healthexplosion = "healthexplosion";
+inline constexpr const char* Mine = "Mine";
+inline constexpr const char* MineSplash = "MineSplash";
 
-// Messages.
-inline constexpr const char* k_set_root = "SetRoot";
-inline constexpr const char* k_on_launch_mine = "OnLaunchMine";
-inline constexpr const char* k_explode = "Explode";
+// Scene objects the mine launcher finds or is found by.
+inline constexpr const char* GameObject = "Game";
+inline constexpr const char* MinesObject = "Mines";
+inline constexpr const char* MineLaunchPoint = "MineLaunchPoint";
 
-}  // namespace air_names
+// Messages: the mine button's press.
+inline constexpr const char* OnLaunchMine = "OnLaunchMine";
+
+inline constexpr std::array<const char*, 0> scenes{};
+inline constexpr std::array templates{zero, P51, HealthCrate, healthexplosion, Mine, MineSplash};
+
+}  // namespace air::names

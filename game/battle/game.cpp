@@ -7,9 +7,12 @@
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
 #include "engine/ui/ui.h"
+#include "game/air/names.h"
 #include "game/battle/gen.h"
+#include "game/battle/names.h"
 #include "game/battle/score.h"
 #include "game/battle/tally.h"
+#include "game/scores/names.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/secured_store.h"
 
@@ -32,11 +35,12 @@ bool Game::submarineinplay = false;
 engine::Ref<Game> Game::instance_;
 
 namespace {
+namespace names = battle::names;
 float game_now() { return static_cast<float>(engine::world().clock().time()); }
 }  // namespace
 
 Game::Game() {
-  receive("OnLaunchHealthCreatePressed", [this]() { OnLaunchHealthCreatePressed(); });
+  receive(names::OnLaunchHealthCreatePressed, [this]() { OnLaunchHealthCreatePressed(); });
 }
 
 Game* Game::instance() { return instance_.get(); }
@@ -82,8 +86,8 @@ void Game::start() {
 }
 
 void Game::show_level_banner() {
-  engine::Ref<engine::Object> banner = engine::world().create("Level");
-  if (banner) banner->broadcast("SetValue", current_level + 1);
+  engine::Ref<engine::Object> banner = engine::world().create(names::Level);
+  if (banner) banner->broadcast(names::SetValue, current_level + 1);
 }
 
 void Game::update() {
@@ -101,7 +105,7 @@ void Game::update() {
     airdroptime = now + 20.0f;
     int threshold = HardnessLevel == 1 ? 3 : 4;
     if (Score::convoy >= threshold) {
-      world().create("P51");
+      world().create(air::names::P51);
       airdroptime = now + 60.0f;
     }
   }
@@ -114,7 +118,7 @@ void Game::update() {
     if (now >= NextPlaneTime && numplanesinplay < L.NumAirPlanes) {
       int r = world().random().range(1, 1001);
       if (r <= L.AirplaneChance) {
-        world().create("zero");
+        world().create(air::names::zero);
         ++numplanesinplay;
       }
     }
@@ -190,11 +194,11 @@ void Game::AddShip(int idx, bool Submarine) {
   // Not numbered: the spawn clock's own trace, for reading a headless battle's log.
   D::log("AddShip {0} in lane {1} at depth {2} from the {3}, {4} enemy and {5} friendly in play", row.ResourceTxt,
          lane, z, left ? "left" : "right", numshipsinplay, numfriendlyinplay);
-  ship->send("SetRoot", ship);
-  ship->send("SetXrange", left ? cone : -cone);
-  ship->send("SetLane", lane);
-  ship->send("SetBarrageChance", C);
-  ship->send("SetNumBarrages", N);
+  ship->send(names::SetRoot, ship);
+  ship->send(names::SetXrange, left ? cone : -cone);
+  ship->send(names::SetLane, lane);
+  ship->send(names::SetBarrageChance, C);
+  ship->send(names::SetNumBarrages, N);
 }
 
 void Game::RemoveShip(int lane, bool sunk, ShipStance stance) {
@@ -229,8 +233,8 @@ void Game::OnLaunchHealthCreatePressed() {
 }
 
 void Game::LaunchHealthCrate() {
-  engine::Ref<engine::Object> crate = world().create("HealthCrate", healthcratestart, {1, 0, 0, 0});
-  if (crate) crate->broadcast("SetRoot", crate);
+  engine::Ref<engine::Object> crate = world().create(air::names::HealthCrate, healthcratestart, {1, 0, 0, 0});
+  if (crate) crate->broadcast(names::SetRoot, crate);
   nexthealthcrate = game_now() + health_crate_cooldown();
 }
 
@@ -243,5 +247,5 @@ engine::Routine Game::GameOver() {
   Vaultrix::SetInt("CurrentScore", Score::Getscore());
   Vaultrix::Save();
   co_await engine::seconds(5.0f);
-  world().load_scene("HighScores");
+  world().load_scene(scores::names::HighScores);
 }

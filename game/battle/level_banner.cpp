@@ -2,9 +2,10 @@
 
 #include "engine/render/text_mesh.h"
 #include "engine/text/format.h"
+#include "game/battle/names.h"
 
 Level::Level() {
-  receive("SetValue", [this](int val) {
+  receive(battle::names::SetValue, [this](int val) {
     if (auto* t = TMPText.get()) t->set_text(engine::text::format("Level {0}", val));
   });
 }

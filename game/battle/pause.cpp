@@ -1,13 +1,15 @@
 #include "game/battle/pause.h"
 
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
 #include "game/battle/game.h"
+#include "game/battle/names.h"
 
 Pause::Pause() {
-  receive("OnPausePressed", [this]() { OnPausePressed(); });
+  receive(battle::names::OnPausePressed, [this]() { OnPausePressed(); });
   // A battle left running while the player is away would be lost: losing focus pauses it. Coming
   // back leaves it paused until the player resumes it.
-  receive("OnApplicationFocus", [this](bool focused) {
+  receive(engine::k_focus_message, [this](bool focused) {
     if (!focused && state == PauseState::Running && Game::game_running()) OnPausePressed();
   });
 }

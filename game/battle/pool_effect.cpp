@@ -2,9 +2,11 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/render/particle_system.h"
+#include "game/battle/names.h"
 
 PoolEffect::PoolEffect() {
-  for (const char* m : {"Explode", "Init", "Fire"}) receive(m, [this](int) { restart(); });
+  for (const char* m : {battle::names::Explode, battle::names::Init, battle::names::Fire})
+    receive(m, [this](int) { restart(); });
 }
 
 void PoolEffect::restart() {

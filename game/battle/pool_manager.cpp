@@ -3,21 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "game/battle/names.h"
 #include "game/shell/diagnostics.h"
 
 engine::Ref<PoolManager> PoolManager::instance;
 
+static_assert(battle::names::pools.size() == PoolManager::kPools, "every pool needs its template name");
+
 std::string_view pool_name_text(PoolName p) {
-  switch (p) {
-    case PoolName::ChargeExplosion: return "ChargeExplosion";
-    case PoolName::Flak: return "Flak";
-    case PoolName::Bullet: return "Bullet";
-    case PoolName::Flash: return "Flash";
-    case PoolName::Shell: return "Shell";
-    case PoolName::ShipExplosion: return "ShipExplosion";
-    case PoolName::MAXPOOLS: break;
-  }
-  return "MAXPOOLS";
+  auto i = static_cast<std::size_t>(p);
+  return i < battle::names::pools.size() ? battle::names::pools[i] : "MAXPOOLS";
 }
 
 void PoolManager::start() {

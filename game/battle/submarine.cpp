@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 
@@ -90,7 +91,7 @@ void Sub::firetorp() {
   if (now <= nextfire || TorpedosInPlay >= MaxTorpedos) return;
   engine::Object* a = arrow.get();
   glm::vec3 from = a ? a->transform().position() : transform().position();
-  engine::Ref<engine::Object> torp = world().create("Tigerfish", from, rot);
+  engine::Ref<engine::Object> torp = world().create(battle::names::Tigerfish, from, rot);
   if (torp)
     if (auto* t = torp->get_in_children<Torpedo>(true)) t->root = torp;
   nextfire = now + firerate;
@@ -135,6 +136,6 @@ void Torpedo::on_contact(const engine::Contact&) {
   glm::vec3 at = transform().position();
   glm::quat facing = transform().rotation();
   object().set_active(false);
-  PoolManager::Activate(PoolName::ShipExplosion, at, facing, 5.0f, "Explode", 0);
+  PoolManager::Activate(PoolName::ShipExplosion, at, facing, 5.0f, battle::names::Explode, 0);
   leave_play();
 }

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "game/battle/names.h"
+
 // The battle's ship kinds; index of the ship catalogue.
 enum class ShipTypes : int {
   PTBOAT = 0,
@@ -64,19 +66,20 @@ class Control {
 namespace battle_tables {
 
 using P = ShipTypes;
+namespace names = battle::names;
 constexpr TABLEDEC_TAB SENTINEL{P::PTBOAT, 1000};
 
 // Ship catalogue, indexed by ShipTypes.
 inline constexpr std::array<ships_struct, 9> Ships{{
-    {P::PTBOAT, 16, 2, "ship_ptboat"},
-    {P::FRIGATE, 32, 3, "ship_frigate"},
-    {P::DESTROYER, 24, 0, "ship_destroyer"},
-    {P::PTBOAT2, 16, 3, "ship_ptboat2"},
-    {P::DESTROYER2, 47, 0, "ship_destroyer2"},
-    {P::CARGO, 29, 0, "ship_cargo"},
-    {P::DESTROYER3, 47, 0, "ship_destroyer3"},
-    {P::PTBOAT3, 16, 3, "ship_ptboat3"},
-    {P::SUBU212, 16, 0, "ship_SubU212"},
+    {P::PTBOAT, 16, 2, names::ship_ptboat},
+    {P::FRIGATE, 32, 3, names::ship_frigate},
+    {P::DESTROYER, 24, 0, names::ship_destroyer},
+    {P::PTBOAT2, 16, 3, names::ship_ptboat2},
+    {P::DESTROYER2, 47, 0, names::ship_destroyer2},
+    {P::CARGO, 29, 0, names::ship_cargo},
+    {P::DESTROYER3, 47, 0, names::ship_destroyer3},
+    {P::PTBOAT3, 16, 3, names::ship_ptboat3},
+    {P::SUBU212, 16, 0, names::ship_SubU212},
 }};
 
 // Ship-type tables. Each ends in the sentinel row but the two one-row tables; the rows before the
@@ -164,11 +167,18 @@ constexpr int level_for_kills(int kills) {
   return level;
 }
 
-// A walk that could leave its table would be a data fault; check every table when compiling.
+// A walk that could leave its table, or whose rows do not come up as often as their percents say,
+// would be a data fault; every table is checked when compiling. The rows before the sentinel (all
+// rows of a one-row table) add up to exactly 1000.
 constexpr bool table_closes(std::span<const TABLEDEC_TAB> t) {
+  bool sentinel = t.size() > 1 && t.back().retval == SENTINEL.retval && t.back().percent == SENTINEL.percent;
+  std::span<const TABLEDEC_TAB> rows = sentinel ? t.first(t.size() - 1) : t;
   int sum = 0;
-  for (const auto& r : t) sum += r.percent;
-  return sum > 999;
+  for (const auto& r : rows) {
+    if (r.percent < 0) return false;
+    sum += r.percent;
+  }
+  return sum == 1000;
 }
 constexpr bool all_tables_close() {
   for (const auto& l : levels)
@@ -177,6 +187,6 @@ constexpr bool all_tables_close() {
     if (!table_closes(l.Whatshiptab)) return false;
   return true;
 }
-static_assert(all_tables_close(), "a ship-type table's percents must add up to more than 999");
+static_assert(all_tables_close(), "a ship-type table's rows before its sentinel must add up to 1000");
 
 }  // namespace battle_tables

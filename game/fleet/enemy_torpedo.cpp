@@ -3,8 +3,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/render/camera_component.h"
+#include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
+#include "game/fleet/names.h"
 #include "game/fleet/vessel.h"
 
 void EnemyTorpedo::start() {
@@ -61,12 +63,12 @@ void EnemyTorpedo::explode(bool on_submarine) {
   glm::vec3 p = transform().position();
   glm::vec3 at = on_submarine ? fleet::k_player_target : glm::vec3(p.x, 1, p.z);
   if (on_submarine) Score::AddHealth(-1);
-  PoolManager::Activate(PoolName::ChargeExplosion, at, transform().rotation(), 5.0f, "Explode", 0);
+  PoolManager::Activate(PoolName::ChargeExplosion, at, transform().rotation(), 5.0f, battle::names::Explode, 0);
   destroy(object());
 }
 
 TrackObject::TrackObject() {
-  receive("SetTrackObject", [this](engine::Ref<engine::Object> track) { SetTrackObject(track); });
+  receive(fleet::names::SetTrackObject, [this](engine::Ref<engine::Object> track) { SetTrackObject(track); });
 }
 
 void TrackObject::late_update() {

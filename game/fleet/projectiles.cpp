@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/fleet/vessel.h"
@@ -80,7 +81,7 @@ void DepthCharge::explode(bool on_submarine) {
     Score::AddHealth(-1);
     at = {at.x, 6, k_hit_z};
   }
-  PoolManager::Activate(PoolName::ChargeExplosion, at, transform().rotation(), 3.0f, "Explode", 0);
+  PoolManager::Activate(PoolName::ChargeExplosion, at, transform().rotation(), 3.0f, battle::names::Explode, 0);
   state = depthchargestate::IDLE;
   remove_root();
 }
@@ -94,7 +95,7 @@ void DepthCharge::remove_root() {
 // --- Shell ------------------------------------------------------------------------------------
 
 Shell::Shell() {
-  receive("Fire", [this](int) { Fire(); });
+  receive(battle::names::Fire, [this](int) { Fire(); });
 }
 
 void Shell::Fire() {
@@ -138,7 +139,7 @@ void Shell::explode(bool on_submarine) {
     Score::AddHealth(-1);
     at = {at.x, 6, k_hit_z};
   }
-  PoolManager::Activate(PoolName::ChargeExplosion, at, transform().rotation(), 5.0f, "Explode", 0);
+  PoolManager::Activate(PoolName::ChargeExplosion, at, transform().rotation(), 5.0f, battle::names::Explode, 0);
   state = Shellstate::IDLE;
   // Back to the pool at once; the pool's own switch-off later finds it already off.
   object().set_active(false);
@@ -162,7 +163,8 @@ void AT4Shell::fixed_update() {
   glm::vec3 p = transform().position();
   if (p.z <= k_hit_z) {
     Score::AddHealth(-1);
-    PoolManager::Activate(PoolName::ChargeExplosion, {p.x, p.y, k_hit_z}, transform().rotation(), 5.0f, "Explode", 0);
+    PoolManager::Activate(PoolName::ChargeExplosion, {p.x, p.y, k_hit_z}, transform().rotation(), 5.0f,
+                          battle::names::Explode, 0);
     finish();
   }
 }
@@ -170,8 +172,8 @@ void AT4Shell::fixed_update() {
 void AT4Shell::on_contact(const engine::Contact&) {
   if (spent_) return;
   Score::Addscore(100);
-  PoolManager::Activate(PoolName::ChargeExplosion, transform().position(), transform().rotation(), 5.0f, "Explode",
-                        0);
+  PoolManager::Activate(PoolName::ChargeExplosion, transform().position(), transform().rotation(), 5.0f,
+                        battle::names::Explode, 0);
   finish();
 }
 

@@ -11,19 +11,19 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/battle/gen.h"
+#include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/battle/tally.h"
+#include "game/fleet/names.h"
 #include "game/fleet/projectiles.h"
 
 namespace {
 
-// The member table follows the ship catalogue row for row, template names included.
+// The member table follows the ship catalogue row for row.
 constexpr bool rows_match_catalogue() {
-  for (std::size_t i = 0; i < fleet::rows::vessels.size(); ++i) {
+  for (std::size_t i = 0; i < fleet::rows::vessels.size(); ++i)
     if (static_cast<std::size_t>(fleet::rows::vessels[i].type) != i) return false;
-    if (fleet::rows::vessels[i].templ != battle_tables::Ships[i].ResourceTxt) return false;
-  }
   return true;
 }
 static_assert(rows_match_catalogue());
@@ -56,8 +56,8 @@ Vessel::Vessel(ShipTypes type) : row_(&fleet::row_of(type)) {
   targetpos = row_->targetpos;
   endRtargetpos = row_->endRtargetpos;
   endLtargetpos = row_->endLtargetpos;
-  receive("SetRoot", [this](engine::Ref<engine::Object> r) { root = r; });
-  receive("SetXrange", [this](float x) {
+  receive(battle::names::SetRoot, [this](engine::Ref<engine::Object> r) { root = r; });
+  receive(battle::names::SetXrange, [this](float x) {
     xrange = x;
     if (row_->motion == fleet::Motion::Bobbing) {
       // The submarine surfaces between the centre line and three quarters of the way to the edge,
@@ -68,11 +68,11 @@ Vessel::Vessel(ShipTypes type) : row_(&fleet::row_of(type)) {
       transform().set_position(p);
     }
   });
-  receive("SetLane", [this](int lane) { laneused = lane; });
-  receive("SetBarrageChance", [this](int c) {
+  receive(battle::names::SetLane, [this](int lane) { laneused = lane; });
+  receive(battle::names::SetBarrageChance, [this](int c) {
     if (row_->barrages) barrage_chance = c;
   });
-  receive("SetNumBarrages", [this](int n) {
+  receive(battle::names::SetNumBarrages, [this](int n) {
     if (row_->barrages) barages_allowed = n;
   });
 }
@@ -201,7 +201,7 @@ void Vessel::escaped() {
     return;
   }
   Game::RemoveShip(laneused, false, Game::ShipStance::ENEMY);
-  world().create("Escaped");
+  world().create(fleet::names::Escaped);
   Score::Ship_escaped();
   remove_root();
 }
@@ -368,7 +368,7 @@ void Vessel::torpedo_boat_step() {
     } else if (p.z > 120 && Control::perdec(150) && TorpFireCount <= 1) {
       // One torpedo from each tube, and only while still far out.
       const engine::Ref<engine::Object>& tube = TorpFireCount % 2 == 0 ? Tube1 : Tube2;
-      world().create("tigerfishPT", position_of(tube, p), k_identity);
+      world().create(fleet::names::tigerfishPT, position_of(tube, p), k_identity);
       TorpFireCount += 1;
     }
   }
@@ -381,7 +381,7 @@ void Vessel::submarine_step() {
   const engine::Ref<engine::Object>& point = nexttube == 0 ? LaunchPoint1 : LaunchPoint2;
   nexttube = nexttube == 0 ? 1 : 0;
   glm::vec3 at = position_of(point, transform().position());
-  world().create("tigerfishPT2", {at.x, 0, at.z}, k_identity);
+  world().create(fleet::names::tigerfishPT2, {at.x, 0, at.z}, k_identity);
   float delay;
   if (Control::perdec(50)) delay = firerate;
   else if (Control::perdec(500)) delay = 15.0f;
@@ -390,22 +390,22 @@ void Vessel::submarine_step() {
 }
 
 void Vessel::drop_charge(glm::vec3 at) {
-  engine::Ref<engine::Object> charge = world().create("depthcharge", at, k_identity);
+  engine::Ref<engine::Object> charge = world().create(fleet::names::depthcharge, at, k_identity);
   if (!charge) return;
   if (auto* dc = charge->get_in_children<DepthCharge>(true)) dc->root = charge;
 }
 
 void Vessel::fire_shell(glm::vec3 at) {
   PoolManager::Activate(PoolName::Flash, at, k_identity, 3.0f, nullptr, 0);
-  PoolManager::Activate(PoolName::Shell, at, k_identity, 4.0f, "Fire", 0);
+  PoolManager::Activate(PoolName::Shell, at, k_identity, 4.0f, battle::names::Fire, 0);
 }
 
 void Vessel::LaunchMissile(engine::Object& track) {
   glm::vec3 at = track.transform().position();
-  world().create("AT4Shell", at, k_identity);
-  engine::Ref<engine::Object> flame = world().create("Flame", at, k_identity);
+  world().create(fleet::names::AT4Shell, at, k_identity);
+  engine::Ref<engine::Object> flame = world().create(fleet::names::Flame, at, k_identity);
   if (!flame) return;
-  flame->send("SetTrackObject", engine::Ref<engine::Object>(&track));
+  flame->send(fleet::names::SetTrackObject, engine::Ref<engine::Object>(&track));
   destroy(flame, 1.0f);
 }
 

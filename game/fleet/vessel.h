@@ -56,7 +56,6 @@ enum class BandOn : int { Hull, DropPoint };
 struct VesselRow {
   ShipTypes type;
   std::string_view behaviour;
-  std::string_view templ;
   Game::ShipStance stance;
   // Identity and motion.
   float slow_speed, fast_speed;
@@ -102,21 +101,25 @@ constexpr glm::vec3 k_left{-50, 6, 0};
 // The member table, indexed by ShipTypes.
 // clang-format off
 inline constexpr std::array<VesselRow, 9> vessels{{
-//  type           behaviour          template           stance        slow fast  D  M   model   motion       horn                  first chance  hit   sink mine sunk    tilt  v    floor  mine-late frz-smoke weapon          band        on               barr   shot                 ox   flip          target            right    left
-  {S::PTBOAT,     "Ship_ptboat",     "ship_ptboat",     St::ENEMY,    15, 20,    1, 18, true,  M::Crossing, H::None,               0,   0,      200,  2,   4,   2500,   0.5f, 5,  -15,   false,    false,    W::PatrolBoat,  0.2f, 0.8f,  BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
-  {S::FRIGATE,    "Ship_frigate",    "ship_frigate",    St::ENEMY,    15, 20,    1, 35, true,  M::Crossing, H::None,               0,   0,      50,   4,   4,   1750,   0.5f, 10, -20,   false,    true,     W::Barrage,     0.2f, 0.8f,  BandOn::Hull,      true,  Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
-  {S::DESTROYER,  "Ship_destroyer",  "ship_destroyer",  St::ENEMY,    5,  10,    1, 28, false, M::Crossing, H::None,               0,   0,      50,   8,   4,   2500,   0.25f, 5, -20,   false,    false,    W::Barrage,     0.25f, 0.75f, BandOn::Hull,     true,  Shot::DepthCharge,   15,  Flip::PerShot, k_none,           k_none,  k_none},
-  {S::PTBOAT2,    "Ship_ptboat2",    "ship_ptboat2",    St::ENEMY,    15, 20,    1, 15, true,  M::HeadOn,   H::None,               0,   0,      500,  2,   4,   4000,   0.5f, 5,  -15,   false,    false,    W::PatrolBoat,  0.2f, 0.8f,  BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    {0, 6, 0},        k_right, k_left},
-  {S::DESTROYER2, "Ship_destroyer2", "ship_destroyer2", St::ENEMY,    8,  12,    2, 49, false, M::Crossing, H::WhileRunning,       0,   1000,   50,   12,  4,   5000,   0.25f, 5, -40,   false,    false,    W::Barrage,     0.25f, 0.75f, BandOn::Hull,     true,  Shot::ChargeOrShell, 15,  Flip::PerShot, k_none,           k_none,  k_none},
-  {S::CARGO,      "Ship_Cargo",      "ship_cargo",      St::FRIENDLY, 5,  6,     1, 30, true,  M::Crossing, H::AfterMoveAnyState,  3,   1000,   -3000, 3,  1,   -10000, 0.5f, 5,  -30,   true,     false,    W::None,        0,    0,     BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
-  {S::DESTROYER3, "Ship_destroyer3", "ship_destroyer3", St::ENEMY,    8,  12,    2, 49, false, M::Crossing, H::WhileRunning,       0,   1000,   50,   12,  4,   5000,   0.25f, 5, -40,   false,    false,    W::Missile,     0.2f, 0.8f,  BandOn::DropPoint, true,  Shot::ChargeOrShell, 15,  Flip::PerTick, k_none,           k_none,  k_none},
-  {S::PTBOAT3,    "Ship_ptboat3",    "ship_ptboat3",    St::ENEMY,    15, 20,    1, 15, true,  M::HeadOn,   H::BeforeMoveAnyState, 0,   400,    500,  2,   4,   4000,   0.5f, 5,  -15,   false,    false,    W::TorpedoBoat, 0.2f, 0.8f,  BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    {0, 6, 26},       k_right, k_left},
-  {S::SUBU212,    "Ship_SubU212",    "ship_SubU212",    St::ENEMY,    0.4f, 0.5f, 1, 0, true,  M::Bobbing,  H::None,               0,   0,      200,  4,   4,   2500,   0.5f, 5,  -20,   false,    false,    W::Submarine,   0,    0,     BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
+//  type           behaviour          stance        slow fast  D  M   model   motion       horn                  first chance  hit   sink mine sunk    tilt  v    floor  mine-late frz-smoke weapon          band        on               barr   shot                 ox   flip          target            right    left
+  {S::PTBOAT,     "Ship_ptboat",     St::ENEMY,    15, 20,    1, 18, true,  M::Crossing, H::None,               0,   0,      200,  2,   4,   2500,   0.5f, 5,  -15,   false,    false,    W::PatrolBoat,  0.2f, 0.8f,  BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
+  {S::FRIGATE,    "Ship_frigate",    St::ENEMY,    15, 20,    1, 35, true,  M::Crossing, H::None,               0,   0,      50,   4,   4,   1750,   0.5f, 10, -20,   false,    true,     W::Barrage,     0.2f, 0.8f,  BandOn::Hull,      true,  Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
+  {S::DESTROYER,  "Ship_destroyer",  St::ENEMY,    5,  10,    1, 28, false, M::Crossing, H::None,               0,   0,      50,   8,   4,   2500,   0.25f, 5, -20,   false,    false,    W::Barrage,     0.25f, 0.75f, BandOn::Hull,     true,  Shot::DepthCharge,   15,  Flip::PerShot, k_none,           k_none,  k_none},
+  {S::PTBOAT2,    "Ship_ptboat2",    St::ENEMY,    15, 20,    1, 15, true,  M::HeadOn,   H::None,               0,   0,      500,  2,   4,   4000,   0.5f, 5,  -15,   false,    false,    W::PatrolBoat,  0.2f, 0.8f,  BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    {0, 6, 0},        k_right, k_left},
+  {S::DESTROYER2, "Ship_destroyer2", St::ENEMY,    8,  12,    2, 49, false, M::Crossing, H::WhileRunning,       0,   1000,   50,   12,  4,   5000,   0.25f, 5, -40,   false,    false,    W::Barrage,     0.25f, 0.75f, BandOn::Hull,     true,  Shot::ChargeOrShell, 15,  Flip::PerShot, k_none,           k_none,  k_none},
+  {S::CARGO,      "Ship_Cargo",      St::FRIENDLY, 5,  6,     1, 30, true,  M::Crossing, H::AfterMoveAnyState,  3,   1000,   -3000, 3,  1,   -10000, 0.5f, 5,  -30,   true,     false,    W::None,        0,    0,     BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
+  {S::DESTROYER3, "Ship_destroyer3", St::ENEMY,    8,  12,    2, 49, false, M::Crossing, H::WhileRunning,       0,   1000,   50,   12,  4,   5000,   0.25f, 5, -40,   false,    false,    W::Missile,     0.2f, 0.8f,  BandOn::DropPoint, true,  Shot::ChargeOrShell, 15,  Flip::PerTick, k_none,           k_none,  k_none},
+  {S::PTBOAT3,    "Ship_ptboat3",    St::ENEMY,    15, 20,    1, 15, true,  M::HeadOn,   H::BeforeMoveAnyState, 0,   400,    500,  2,   4,   4000,   0.5f, 5,  -15,   false,    false,    W::TorpedoBoat, 0.2f, 0.8f,  BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    {0, 6, 26},       k_right, k_left},
+  {S::SUBU212,    "Ship_SubU212",    St::ENEMY,    0.4f, 0.5f, 1, 0, true,  M::Bobbing,  H::None,               0,   0,      200,  4,   4,   2500,   0.5f, 5,  -20,   false,    false,    W::Submarine,   0,    0,     BandOn::Hull,      false, Shot::DepthCharge,   0,   Flip::None,    k_none,           k_none,  k_none},
 }};
 // clang-format on
 }  // namespace rows
 
 constexpr const VesselRow& row_of(ShipTypes t) { return rows::vessels[static_cast<std::size_t>(t)]; }
+// The template a vessel is made from, as the ship catalogue names it.
+constexpr std::string_view template_of(ShipTypes t) {
+  return battle_tables::Ships[static_cast<std::size_t>(t)].ResourceTxt;
+}
 
 // Enemy weapons head for the player's submarine here.
 inline constexpr glm::vec3 k_player_target{0, 6, 20};

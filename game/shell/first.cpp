@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "game/battle/gen.h"
 #include "game/shell/diagnostics.h"
+#include "game/shell/names.h"
 #include "game/shell/secured_store.h"
 
 First* First::instance = nullptr;
@@ -59,7 +60,7 @@ void First::update() {
     Gen::Startup();
     const engine::Screen& s = world().screen();
     D::logx("Resoloution = {0} x {1}", s.width, s.height);
-    world().load_scene("menuscene");
+    world().load_scene(shell::names::menuscene);
   }
   Gen::PerFrame();
 }

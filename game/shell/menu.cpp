@@ -7,14 +7,20 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "game/battle/gen.h"
+#include "game/battle/names.h"
+#include "game/retro/names.h"
+#include "game/scores/names.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/first.h"
+#include "game/shell/names.h"
 #include "game/shell/secured_store.h"
+
+namespace names = shell::names;
 
 // --- UIVolumeKnob ------------------------------------------------------------------------------
 
 UIVolumeKnob::UIVolumeKnob() {
-  receive("OnDrag", [this](glm::vec3 d) { OnDrag({d.x, d.y}); });
+  receive(engine::ui::k_drag_message, [this](glm::vec3 d) { OnDrag({d.x, d.y}); });
 }
 
 void UIVolumeKnob::SetValue(float val) {
@@ -47,18 +53,26 @@ void Paint(const engine::Ref<engine::ui::Sprite>& s, const engine::ui::Colour& c
 void Show(const engine::Ref<engine::Object>& o, bool on) {
   if (engine::Object* p = o.get()) p->set_active(on);
 }
+engine::ui::Button* ButtonOf(const engine::Ref<engine::Object>& o) {
+  engine::Object* p = o.get();
+  return p != nullptr ? p->get<engine::ui::Button>() : nullptr;
+}
+bool Enabled(const engine::Ref<engine::Object>& o) {
+  engine::ui::Button* b = ButtonOf(o);
+  return b == nullptr || b->interactable();
+}
 }  // namespace
 
 MenuGUI::MenuGUI() {
-  receive("OnPlayClassicPressed", [this] { OnPlayClassicPressed(); });
-  receive("OnPlayMayhemPressed", [this] { OnPlayMayhemPressed(); });
-  receive("OnPlayRetroPressed", [this] { OnPlayRetroPressed(); });
-  receive("OnHighscoresPressed", [this] { OnHighscoresPressed(); });
-  receive("OnInfoPressed", [this] { OnInfoPressed(); });
-  receive("OnExitPressed", [this] { OnExitPressed(); });
-  receive("OnHardnessPressed", [this] { OnHardnessPressed(); });
-  receive("OniCadePressed", [this] { OniCadePressed(); });
-  receive("OnVolumeChanged", [this](float v) { OnVolumeChanged(v); });
+  receive(names::OnPlayClassicPressed, [this] { OnPlayClassicPressed(); });
+  receive(names::OnPlayMayhemPressed, [this] { OnPlayMayhemPressed(); });
+  receive(names::OnPlayRetroPressed, [this] { OnPlayRetroPressed(); });
+  receive(names::OnHighscoresPressed, [this] { OnHighscoresPressed(); });
+  receive(names::OnInfoPressed, [this] { OnInfoPressed(); });
+  receive(names::OnExitPressed, [this] { OnExitPressed(); });
+  receive(names::OnHardnessPressed, [this] { OnHardnessPressed(); });
+  receive(names::OniCadePressed, [this] { OniCadePressed(); });
+  receive(names::OnVolumeChanged, [this](float v) { OnVolumeChanged(v); });
 }
 
 MenuGUI::~MenuGUI() {
@@ -116,6 +130,11 @@ void MenuGUI::start() {
 
   Show(ButtonExitFS, false);
   Show(ExitButton, true);
+  // A screen this build does not have yet keeps its button disabled: no press may lead nowhere.
+  if (engine::ui::Button* b = ButtonOf(ButtonPlayRetro))
+    b->set_interactable(world().has_scene(retro::names::RetroGame));
+  if (engine::ui::Button* b = ButtonOf(ButtonHighscores))
+    b->set_interactable(world().has_scene(scores::names::HighScores));
   UpdateButtons();
 }
 
@@ -145,7 +164,8 @@ void MenuGUI::ModeColours(const engine::ui::Colour& classic, const engine::ui::C
                           const engine::ui::Colour& retro) {
   Paint(ClassicButtonSprite, classic);
   Paint(MayhemButtonSprite, mayhem);
-  Paint(RetroButtonSprite, retro);
+  // A disabled mode does not blink: it shows its dim face steadily.
+  Paint(RetroButtonSprite, Enabled(ButtonPlayRetro) ? retro : OnColour);
 }
 
 void MenuGUI::ChooseMode(int mayhem, int retro, const char* scene) {
@@ -159,21 +179,21 @@ void MenuGUI::ChooseMode(int mayhem, int retro, const char* scene) {
 void MenuGUI::OnPlayClassicPressed() {
   if (inert_) return;
   ModeColours(OnColour, OffColour, OffColour);
-  ChooseMode(0, 0, "gamescene");
+  ChooseMode(0, 0, battle::names::gamescene);
 }
 
 void MenuGUI::OnPlayMayhemPressed() {
   if (inert_) return;
   ModeColours(OffColour, OnColour, OffColour);
   if (engine::ui::Sprite* m = MayhemButtonSprite.get()) m->set_sprite("ButtonMayhem");
-  ChooseMode(1, 0, "gamesceneMayhem");
+  ChooseMode(1, 0, battle::names::gamesceneMayhem);
 }
 
 void MenuGUI::OnPlayRetroPressed() {
   if (inert_) return;
   ModeColours(OffColour, OffColour, OnColour);
   if (engine::ui::Sprite* r = RetroButtonSprite.get()) r->set_sprite("ButtonRetro");
-  ChooseMode(0, 1, "RetroGame");
+  ChooseMode(0, 1, retro::names::RetroGame);
 }
 
 void MenuGUI::OnHighscoresPressed() {
@@ -181,12 +201,12 @@ void MenuGUI::OnHighscoresPressed() {
   // The high-score screen opens without the name keyboard for a score of 0.
   Vaultrix::SetInt("CurrentScore", 0);
   Vaultrix::Save();
-  start_routine(LoadScene("HighScores"));
+  start_routine(LoadScene(scores::names::HighScores));
 }
 
 void MenuGUI::OnInfoPressed() {
   if (inert_) return;
-  start_routine(LoadScene("instruct1scene"));
+  start_routine(LoadScene(names::instruct1scene));
 }
 
 void MenuGUI::OnExitPressed() {
@@ -255,7 +275,7 @@ void MenuGUI::SetMasterVolume(float v) {
 // --- Instruct1 ---------------------------------------------------------------------------------
 
 Instruct1::Instruct1() {
-  receive("OnMenuPressed", [this] { OnMenuPressed(); });
+  receive(names::OnMenuPressed, [this] { OnMenuPressed(); });
 }
 
-void Instruct1::OnMenuPressed() { world().load_scene("menuscene"); }
+void Instruct1::OnMenuPressed() { world().load_scene(names::menuscene); }

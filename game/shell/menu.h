@@ -1,8 +1,8 @@
 // The main menu and its settings. MenuGUI sits on the menu's scene object: the three mode buttons
 // blink until one is chosen, which stores the mode in the secured store and loads its scene a
-// second later; the volume knob, the difficulty switch and the external-controller switch keep
-// their values in the stores. UIVolumeKnob turns the knob; Instruct1 leads back from the
-// instructions page.
+// second later; a button whose screen this build lacks stays disabled and steady. The volume
+// knob, the difficulty switch and the external-controller switch keep their values in the
+// stores. UIVolumeKnob turns the knob; Instruct1 leads back from the instructions page.
 #pragma once
 
 #include <string>
@@ -75,6 +75,7 @@ class MenuGUI final : public engine::Behaviour {
   engine::Ref<engine::ui::Sprite> MayhemButtonSprite;
   engine::Ref<engine::ui::Sprite> RetroButtonSprite;
   engine::Ref<engine::Object> ButtonPlayRetro;
+  engine::Ref<engine::Object> ButtonHighscores;
   engine::Ref<engine::ui::Sprite> ButtoniCadeOnToggle;
   engine::Ref<engine::ui::Sprite> ButtonHardnessToggle;
   engine::Ref<engine::Object> LEDiCadeOn;

@@ -12,6 +12,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <algorithm>
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -228,5 +229,34 @@ struct PhysicsImpl {
   std::uint64_t next_serial_ = 1;
   std::uint64_t steps_ = 0;
 };
+
+// --- shared by the files that make up PhysicsImpl --------------------------------------------
+
+// The broadphase's world, and the corner of it where parked objects wait out of everyone's way.
+// Things beyond it still collide, only less cheaply.
+inline constexpr float k_world_reach = 100000.0f;
+inline constexpr float k_parking = k_world_reach * 0.99f;
+
+inline SimObject* sim_of(const btCollisionObject* co) { return static_cast<SimObject*>(co->getUserPointer()); }
+
+// The member's pose relative to its body's object (position in the object's unscaled axes).
+inline void relative_pose(const ColliderRec& c, const BodyRec& b, glm::vec3& pos, glm::quat& rot) {
+  Transform& ct = c.obj->transform();
+  if (c.obj == b.obj) {
+    rot = glm::quat(1, 0, 0, 0);
+    pos = c.comp->center() * ct.lossy_scale();
+    return;
+  }
+  Transform& bt = b.obj->transform();
+  glm::quat inv = glm::inverse(bt.rotation());
+  rot = inv * ct.rotation();
+  pos = inv * (ct.transform_point(c.comp->center()) - bt.position());
+}
+
+template <class T>
+inline void erase_one(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
 
 }  // namespace engine::detail

@@ -4,6 +4,7 @@
 
 #include "engine/math/rotation.h"
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace physics_test {
 namespace {
@@ -22,10 +23,12 @@ void expect_near(const glm::vec3& got, const glm::vec3& want, float tol, const c
 }
 
 struct ForceCase {
+  const char* what;  // the mode
   ForceMode mode;
   float at_once;     // speed right after the call
   float after_step;  // speed after one fixed step
 };
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.what; }
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
@@ -44,10 +47,11 @@ TEST_P(ForceModes, ChangeTheVelocityAsTheirModeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
-                         ::testing::Values(ForceCase{ForceMode::Force, 0, 4100 * k_dt / 2},
-                                           ForceCase{ForceMode::Acceleration, 0, 4100 * k_dt},
-                                           ForceCase{ForceMode::Impulse, 4100.0f / 2, 4100.0f / 2},
-                                           ForceCase{ForceMode::VelocityChange, 4100, 4100}));
+                         ::testing::Values(ForceCase{"force", ForceMode::Force, 0, 4100 * k_dt / 2},
+                                           ForceCase{"acceleration", ForceMode::Acceleration, 0, 4100 * k_dt},
+                                           ForceCase{"impulse", ForceMode::Impulse, 4100.0f / 2, 4100.0f / 2},
+                                           ForceCase{"velocity change", ForceMode::VelocityChange, 4100, 4100}),
+                         engine::testing::NamedByWhat{});
 
 // The launch velocity that carries a body from `from` to `target` at an elevation of `degrees`.
 glm::vec3 ballistic_velocity(const glm::vec3& from, const glm::vec3& target, float degrees, float g) {
@@ -61,11 +65,12 @@ glm::vec3 ballistic_velocity(const glm::vec3& from, const glm::vec3& target, flo
 }
 
 struct ThrowCase {
-  const char* name;
+  const char* what;
   glm::vec3 from, target;
   float degrees;
   glm::vec3 gravity;
 };
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.what; }
 
 class Throws : public PhysicsTest, public ::testing::WithParamInterface<ThrowCase> {};
 
@@ -90,13 +95,13 @@ TEST_P(Throws, LandOnTheirTarget) {
       float t = (reach - flat(before)) / (flat(now) - flat(before));
       // A fixed-step integrator runs g * t * step / 2 below the exact arc: a third of a unit
       // over a throw of three seconds.
-      expect_near(before + (now - before) * t, tc.target, 0.5f, tc.name);
+      expect_near(before + (now - before) * t, tc.target, 0.5f, tc.what);
       crossed = true;
     }
     before = now;
   }
-  EXPECT_TRUE(crossed) << tc.name;
-  EXPECT_EQ(target_log.lines, (std::vector<std::string>{"enter shot tag Ball"})) << tc.name;
+  EXPECT_TRUE(crossed) << tc.what;
+  EXPECT_EQ(target_log.lines, (std::vector<std::string>{"enter shot tag Ball"})) << tc.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThrowCase{"depth charge from a far ship", {25, 2, 120}, {0, 6, 20}, 9, {0, -9.81f, 0}},
                       ThrowCase{"mine onto a lane", {0, 8, 20}, {12, 0, 150}, 20, {0, -9.81f, 0}},
                       ThrowCase{"under heavier gravity", {-30, 1, 80}, {0, 6, 20}, 15, {0, -20, 0}}),
-    [](const auto& info) { return cat_n("Case", static_cast<int>(info.index)); });
+    engine::testing::NamedByWhat{});
 
 TEST_F(PhysicsTest, TimeScaleZeroFreezesBodies) {
   Object& b = ball("crate", {0, 50, 0});

@@ -81,6 +81,7 @@ struct TriggerCase {
   bool mover_trigger; // the mover's own collider is a trigger too
   int passes_heard;   // enter/exit pairs each side hears
 };
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.what; }
 
 class TriggerPass : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
 

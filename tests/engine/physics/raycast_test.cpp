@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace physics_test {
 namespace {
@@ -32,6 +33,7 @@ struct RayCase {
   const char* hit;  // nullptr: nothing
   float distance;
 };
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.what; }
 
 class RayCases : public RaycastTest, public ::testing::WithParamInterface<RayCase> {};
 
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"too short for the far one", 15, layer_bit(2), true, nullptr, 0},
                       RayCase{"just long enough", 19.6f, layer_bit(2), true, "Key b", 19.5f},
                       RayCase{"too short for anything", 4, engine::k_all_layers, true, nullptr, 0},
-                      RayCase{"endless", std::numeric_limits<float>::infinity(), layer_bit(2), true, "Key b", 19.5f}));
+                      RayCase{"endless", std::numeric_limits<float>::infinity(), layer_bit(2), true, "Key b", 19.5f}),
+    engine::testing::NamedByWhat{});
 
 TEST_F(RaycastTest, SeesCollidersWhereCodeLastPutThem) {
   // A kinematic body carries its collider; a static collider moves too. No step in between.

@@ -37,6 +37,25 @@ TEST(Tables, EveryTableReachesItsLastRowBeforeTheSentinelAtTheTopDraw) {
   }
 }
 
+// The check every table passes when compiling, tried on tables that must fail it.
+TEST(Tables, OnlyTablesWhoseRowsMakeAThousandClose) {
+  using P = ShipTypes;
+  constexpr TABLEDEC_TAB short_of_it[] = {{P::PTBOAT, 100}, {P::FRIGATE, 100}, SENTINEL};
+  constexpr TABLEDEC_TAB one_short[] = {{P::PTBOAT, 500}, {P::FRIGATE, 499}, SENTINEL};
+  constexpr TABLEDEC_TAB over[] = {{P::PTBOAT, 600}, {P::FRIGATE, 500}, SENTINEL};
+  constexpr TABLEDEC_TAB no_sentinel[] = {{P::PTBOAT, 600}, {P::FRIGATE, 400}};
+  constexpr TABLEDEC_TAB lone_short[] = {{P::PTBOAT2, 999}};
+  constexpr TABLEDEC_TAB negative[] = {{P::PTBOAT, 1200}, {P::FRIGATE, -200}, SENTINEL};
+  static_assert(!table_closes(short_of_it));
+  static_assert(!table_closes(one_short));
+  static_assert(!table_closes(over));
+  static_assert(!table_closes(lone_short));
+  static_assert(!table_closes(negative));
+  static_assert(table_closes(no_sentinel));
+  static_assert(table_closes(WhatShipTab_1) && table_closes(WhatShipTab_3) && table_closes(WhatShipTab_12M));
+  SUCCEED();
+}
+
 TEST(Tables, LevelRowsAndCatalogueHoldTheirNumbers) {
   for (int i = 0; i < 15; ++i) {
     EXPECT_EQ(levels[static_cast<std::size_t>(i)].Index, i);

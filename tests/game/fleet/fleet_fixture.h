@@ -36,16 +36,16 @@ struct Fleet : battle_test::Battle {
   // A vessel created and told its set-up as the controller does, then started.
   Placed spawn(ShipTypes type, glm::vec3 pos, float xrange, int lane = 5, int barrage_chance = 0,
                int num_barrages = 0) {
-    const fleet::VesselRow& row = fleet::row_of(type);
     glm::quat rot = engine::math::look_rotation({0, 0, xrange >= 0 ? -1000.0f : 1000.0f});
-    engine::Ref<engine::Object> o = w().create(row.templ, pos, rot);
+    engine::Ref<engine::Object> o = w().create(fleet::template_of(type), pos, rot);
     o->send("SetRoot", o);
     o->send("SetXrange", xrange);
     o->send("SetLane", lane);
     o->send("SetBarrageChance", barrage_chance);
     o->send("SetNumBarrages", num_barrages);
     Game::lanesused[static_cast<std::size_t>(lane)] = 1;
-    if (row.stance == Game::ShipStance::FRIENDLY) ++Game::numfriendlyinplay;
+    if (fleet::row_of(type).stance == Game::ShipStance::FRIENDLY)
+      ++Game::numfriendlyinplay;
     else if (type != ShipTypes::SUBU212) ++Game::numshipsinplay;
     h.step();
     return {o, o->get<Vessel>()};

@@ -34,6 +34,15 @@ std::shared_ptr<const engine::Catalogue> menu_catalogue() {
   return c;
 }
 
+// The boot and menu scenes alone, with stand-ins for the two battles: a build without the Retro
+// game and the high-score screen.
+std::shared_ptr<const engine::Catalogue> without_retro_and_scores() {
+  auto cat = std::make_shared<engine::Catalogue>();
+  for (const char* s : {"boot", "menuscene"}) cat->add_scene(s, *content::catalogue()->find_scene(s));
+  for (const char* s : {"gamescene", "gamesceneMayhem"}) cat->add_scene(s, [](engine::World&) {});
+  return cat;
+}
+
 // A run that boots into the menu, with what earlier runs stored.
 struct MenuRun {
   struct Stored {
@@ -41,7 +50,8 @@ struct MenuRun {
     std::vector<std::pair<std::string, int>> secured;
   };
 
-  explicit MenuRun(const Stored& stored = {}) {
+  explicit MenuRun(const Stored& stored = {}, std::shared_ptr<const engine::Catalogue> catalogue = menu_catalogue())
+      : h({.catalogue = std::move(catalogue)}) {
     Gen::Reset();
     for (const auto& [k, v] : stored.plain) h.world().settings().set_int(k, v);
     h.world().settings().save();
@@ -91,7 +101,7 @@ struct MenuRun {
   std::size_t plays(const char* clip) { return engine::audio(h.world())->play_count(clip); }
   engine::ui::Colour colour(const engine::Ref<engine::ui::Sprite>& s) { return s->colour(); }
 
-  Harness h{{.catalogue = menu_catalogue()}};
+  Harness h;
 };
 
 const engine::ui::Colour k_on = engine::ui::rgba32(255, 255, 255, 255);
@@ -270,6 +280,32 @@ TEST(Menu, AModeIsStoredAndItsSceneLoadsASecondLater) {
     run.h.step_seconds(0.5f);
     EXPECT_EQ(run.h.world().scene_name(), c.scene);
   }
+}
+
+TEST(Menu, AScreenTheBuildLacksKeepsItsButtonDisabledAndSteady) {
+  MenuRun run({.secured = {{"Retro", 0}, {"CurrentScore", 4200}}}, without_retro_and_scores());
+  MenuGUI& m = run.menu();
+  auto* retro = m.ButtonPlayRetro->get<engine::ui::Button>();
+  auto* scores = m.ButtonHighscores->get<engine::ui::Button>();
+  EXPECT_FALSE(retro->interactable());
+  EXPECT_FALSE(scores->interactable());
+  EXPECT_EQ(retro->disabled_sprite(), "ButtonRetroOff");
+  EXPECT_EQ(scores->disabled_sprite(), "ButtonHighscoresOff");
+  bool classic_dimmed = false;
+  for (int i = 0; i < 30; ++i) {
+    run.h.step();
+    classic_dimmed = classic_dimmed || run.colour(m.ClassicButtonSprite) == k_off;
+    EXPECT_EQ(run.colour(m.RetroButtonSprite), k_on);
+  }
+  EXPECT_TRUE(classic_dimmed);
+  run.tap("ButtonPlayRetro");
+  run.tap("ButtonHighscores");
+  run.h.step_seconds(1.5f);
+  EXPECT_EQ(run.h.world().scene_name(), "menuscene");
+  EXPECT_EQ(run.saved("Retro"), 0);
+  EXPECT_EQ(run.saved("CurrentScore"), 4200);
+  EXPECT_EQ(run.plays("MenuPlay"), 0u);
+  EXPECT_FALSE(m.StopFlashing);
 }
 
 TEST(Menu, TheHighScoreButtonSavesAZeroScoreBeforeTheBoardLoads) {

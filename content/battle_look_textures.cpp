@@ -1,0 +1,215 @@
+// The battle's painted textures: the sky with its sun and far coast, the clouds, the swell and
+// its glints, the sun's path on the water, and the puff that smoke and spray are made of. Each is
+// painted once per run and registered only with a renderer that draws.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <string>
+#include <vector>
+
+#include "content/battle_palette.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+
+namespace content::look {
+
+namespace {
+
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+constexpr float k_two_pi = 6.28318531f;
+
+// --- noise for the painted textures ---------------------------------------------------------
+
+float hash(int x, int y, int seed) {
+  auto h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+           static_cast<std::uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
+}
+
+int wrap(int i, int period) { return period > 0 ? ((i % period) + period) % period : i; }
+
+// Gradient noise in 0..1; with a period (in lattice cells) along x and y it tiles.
+float noise(vec2 p, int seed, int period_x = 0, int period_y = 0) {
+  vec2 i = glm::floor(p), f = p - i;
+  vec2 s = f * f * f * (f * (f * 6.0f - 15.0f) + 10.0f);
+  int x0 = static_cast<int>(i.x), y0 = static_cast<int>(i.y);
+  auto dot_grad = [&](int dx, int dy) {
+    float a = k_two_pi * hash(wrap(x0 + dx, period_x), wrap(y0 + dy, period_y), seed);
+    return std::cos(a) * (f.x - static_cast<float>(dx)) + std::sin(a) * (f.y - static_cast<float>(dy));
+  };
+  float v = glm::mix(glm::mix(dot_grad(0, 0), dot_grad(1, 0), s.x), glm::mix(dot_grad(0, 1), dot_grad(1, 1), s.x), s.y);
+  return std::clamp(0.5f + 0.75f * v, 0.0f, 1.0f);
+}
+
+float fbm(vec2 p, int seed, int octaves, int period_x = 0, int period_y = 0) {
+  float sum = 0, amp = 0.5f, norm = 0;
+  for (int o = 0; o < octaves; ++o) {
+    sum += amp * noise(p, seed + o * 17, period_x, period_y);
+    norm += amp;
+    p *= 2.0f;
+    period_x *= 2;
+    period_y *= 2;
+    amp *= 0.5f;
+  }
+  return sum / norm;
+}
+
+engine::TexturePtr painted(std::string name, int w, int h, bool repeat,
+                           const std::function<vec4(float u, float v)>& fn) {
+  auto t = engine::Texture::generate(std::move(name), w, h, [&](float u, float v) {
+    return glm::clamp(fn(u, v), vec4(0), vec4(1));
+  });
+  t->repeat = repeat;
+  return t;
+}
+
+// The backdrop: the sky's gradient, the sun and its glow, a far coast, and in Mayhem the smoke
+// of burning ships standing on the horizon.
+engine::TexturePtr sky_texture(bool mayhem) {
+  const Palette& pal = palette(mayhem);
+  return painted(mayhem ? "battle/sky_mayhem" : "battle/sky_classic", 512, 256, false, [&pal, mayhem](float u, float v) {
+    float y = k_sky_bottom + (k_sky_top - k_sky_bottom) * v;
+    float h = y / k_sky_span;
+    vec3 c = glm::mix(pal.haze, pal.mid, smooth(0.0f, 0.38f, h));
+    c = glm::mix(c, pal.top, smooth(0.30f, 1.05f, h));
+    // The sun: a bright disc, a close glow and a wide one.
+    vec2 d{(u - pal.sun_at.x) * 2 * k_sky_half_width / k_sky_span, h - pal.sun_at.y};
+    float r = glm::length(d);
+    c += pal.glow * (0.30f * std::exp(-r * 3.0f) + 0.35f * std::exp(-r * 12.0f));
+    c = glm::mix(c, pal.sun, smooth(0.040f, 0.030f, r));
+    // Islands far off in the haze: a few low humps with ragged ridges.
+    float land = -1;
+    for (vec3 isle : {vec3(0.22f, 0.05f, 0.045f), vec3(0.31f, 0.022f, 0.03f), vec3(0.47f, 0.03f, 0.02f),
+                      vec3(0.79f, 0.035f, 0.03f)}) {
+      float x = (u - isle.x) / isle.z;
+      land = std::max(land, isle.y * std::exp(-x * x * 2.2f) * (0.75f + 0.5f * fbm({u * 160.0f, 0.5f}, 3, 4)) - 0.004f);
+    }
+    if (h >= -0.02f && h < land) c = glm::mix(pal.coast, pal.haze, 0.25f + 6.0f * std::max(h, 0.0f));
+    if (mayhem) {
+      // Columns of smoke from ships burning beyond the horizon, spreading as they rise and
+      // leaning with the wind.
+      for (vec2 plume : {vec2(0.27f, 0.05f), vec2(0.66f, 0.035f), vec2(0.74f, 0.02f)}) {
+        float hh = std::max(h, 0.0f);
+        float axis = plume.x + plume.y * std::pow(hh, 1.4f) * 1.6f;
+        float width = 0.004f + 0.035f * hh + 0.05f * hh * hh;
+        float n = fbm({u * 120.0f, h * 10.0f}, 11, 4);
+        float dist = std::abs(u - axis) + (n - 0.5f) * width * 1.2f;
+        float a = smooth(width, width * 0.25f, dist) * smooth(0.75f, 0.2f, h) * smooth(-0.005f, 0.01f, h);
+        vec3 smoke = glm::mix(vec3(0.12f, 0.09f, 0.11f), pal.glow * 0.55f, 0.35f * smooth(0.3f, 0.8f, n));
+        c = glm::mix(c, smoke, 0.85f * a);
+      }
+    }
+    return vec4(c, 1);
+  });
+}
+
+// Clouds, tiling across: a band of cumulus, lit from above and shadowed below.
+engine::TexturePtr cloud_texture(bool mayhem) {
+  const Palette& pal = palette(mayhem);
+  return painted(mayhem ? "battle/clouds_mayhem" : "battle/clouds_classic", 1024, 256, true, [&pal, mayhem](float u, float v) {
+    vec2 p{u * 8.0f, v * 2.0f};
+    float n = fbm(p, mayhem ? 41 : 29, 5, 8, 0);
+    float below = fbm(p - vec2(0, 0.08f), mayhem ? 41 : 29, 5, 8, 0);
+    float band = smooth(0.0f, 0.3f, v) * smooth(1.0f, 0.55f, v);
+    float density = smooth(mayhem ? 0.42f : 0.5f, mayhem ? 0.68f : 0.72f, n * (0.55f + 0.6f * band));
+    float lit = smooth(-0.05f, 0.12f, n - below);
+    vec3 c = glm::mix(pal.cloud_shadow, pal.cloud_light, 0.35f + 0.65f * lit);
+    return vec4(c, density * (mayhem ? 0.95f : 0.9f));
+  });
+}
+
+// The swell, tiling: long crests across with broken, wandering lines; bright where they peak.
+engine::TexturePtr sea_texture() {
+  return painted("battle/sea", 256, 256, true, [](float u, float v) {
+    float n = fbm({u * 8.0f, v * 8.0f}, 5, 4, 8, 8);
+    float swell = 0.5f + 0.5f * std::sin(k_two_pi * (3.0f * v + 1.0f * u) + 5.0f * n);
+    float chop = 0.5f + 0.5f * std::sin(k_two_pi * (7.0f * v - 2.0f * u) + 3.0f * fbm({u * 16.0f, v * 16.0f}, 9, 3, 16, 16));
+    float value = 0.70f + 0.14f * n + 0.10f * std::pow(swell, 3.0f) + 0.06f * chop;
+    return vec4(value * 0.94f, value, value, 1);
+  });
+}
+
+// Glints of light on the crests, for an additive layer that drifts over the swell.
+engine::TexturePtr glint_texture() {
+  return painted("battle/glints", 256, 256, true, [](float u, float v) {
+    float crest = 0.5f + 0.5f * std::sin(k_two_pi * (5.0f * v + 2.0f * u) + 4.0f * fbm({u * 8.0f, v * 8.0f}, 13, 3, 8, 8));
+    float n = noise({u * 64.0f, v * 64.0f}, 21, 64, 64);
+    float a = smooth(0.80f, 0.97f, std::pow(crest, 6.0f) * n + 0.25f * n * n);
+    return vec4(1, 1, 1, a * 0.8f);
+  });
+}
+
+// The sun's path on the water: short bright dashes across, fading to the path's sides.
+engine::TexturePtr sun_path_texture() {
+  return painted("battle/sun_path", 64, 256, true, [](float u, float v) {
+    float across = std::exp(-std::pow((u - 0.5f) * 3.2f, 2.0f));
+    float dashes = fbm({u * 6.0f, v * 96.0f}, 31, 3, 0, 96);
+    return vec4(1, 1, 1, smooth(0.45f, 0.8f, dashes * (0.5f + 0.5f * across)) * across);
+  });
+}
+
+// A soft, lumpy puff for smoke and spray.
+engine::TexturePtr puff_texture() {
+  auto t = painted("battle/puff", 64, 64, false, [](float u, float v) {
+    vec2 p = vec2(u, v) * 2.0f - 1.0f;
+    float n = fbm(vec2(u, v) * 6.0f, 51, 3);
+    float d = glm::length(p) * (0.85f + 0.35f * n);
+    float a = smooth(1.0f, 0.35f, d);
+    return vec4(vec3(0.85f + 0.15f * n), a);
+  });
+  return t;
+}
+
+}  // namespace
+
+const Palette& palette(bool mayhem) {
+  static const Palette classic{.haze = {0.80f, 0.88f, 0.92f},
+                               .mid = {0.46f, 0.69f, 0.89f},
+                               .top = {0.16f, 0.40f, 0.72f},
+                               .sun = {1.0f, 0.98f, 0.90f},
+                               .glow = {1.0f, 0.92f, 0.70f},
+                               .cloud_light = {1.0f, 1.0f, 1.0f},
+                               .cloud_shadow = {0.62f, 0.70f, 0.80f},
+                               .sea = {0.06f, 0.40f, 0.55f},
+                               .coast = {0.52f, 0.62f, 0.70f},
+                               .ambient = {0.46f, 0.50f, 0.56f},
+                               .light = {1.0f, 0.96f, 0.88f},
+                               .sun_at = k_sun_classic};
+  static const Palette dusk{.haze = {0.93f, 0.58f, 0.40f},
+                            .mid = {0.60f, 0.32f, 0.38f},
+                            .top = {0.14f, 0.10f, 0.24f},
+                            .sun = {1.0f, 0.86f, 0.55f},
+                            .glow = {1.0f, 0.50f, 0.22f},
+                            .cloud_light = {0.98f, 0.62f, 0.42f},
+                            .cloud_shadow = {0.26f, 0.17f, 0.24f},
+                            .sea = {0.10f, 0.20f, 0.28f},
+                            .coast = {0.36f, 0.24f, 0.30f},
+                            .ambient = {0.44f, 0.36f, 0.38f},
+                            .light = {1.0f, 0.72f, 0.52f},
+                            .sun_at = k_sun_mayhem};
+  return mayhem ? dusk : classic;
+}
+
+float smooth(float a, float b, float x) {
+  float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+void ensure_art(engine::World& w) {
+  auto* rs = engine::renderer(w);
+  if (rs == nullptr || !rs->draws() || rs->has_texture("battle/puff")) return;
+  static const std::vector<engine::TexturePtr> all = {sky_texture(false), sky_texture(true),       cloud_texture(false),
+                                                      cloud_texture(true), sea_texture(),          glint_texture(),
+                                                      sun_path_texture(),  puff_texture()};
+  for (const auto& t : all) rs->add_texture(t);
+}
+
+}  // namespace content::look
