@@ -5,6 +5,7 @@
 
 #include "engine/render/camera_component.h"
 #include "game/air/health_crate.h"
+#include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
@@ -41,7 +42,11 @@ TEST(CratesLook, FingersOnTheButtonsLobAMineAndDropACrateThatShowsItsCross) {
   Gen::Reset();
   Gen::GenStart();
   o.world().load_scene("gamescene");
-  o.step(60 * 6);  // the repair button is ready after five seconds
+  o.step(2);
+  o.world().find("Game")->get<Game>()->nexthealthcrate = 0;  // no five-second wait for the first crate
+  // The level banner flies through the middle of the view: out of the way of the crate.
+  if (engine::Object* banner = o.world().find("Level")) o.world().destroy(*banner);
+  o.step(2);
   Score::SetHealth(2);
   // The buttons' faces while ready, just below their middles (clear of the countdown).
   auto face = [](const engine::Image& img, bool left) {
