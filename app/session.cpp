@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 #include "engine/text/format.h"
@@ -9,6 +10,7 @@
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
 #include "game/battle/tally.h"
+#include "game/scores/attract_pilot.h"
 #include "game/shell/secured_store.h"
 
 namespace app {
@@ -28,6 +30,41 @@ class LevelWatch final : public engine::Behaviour {
 };
 int LevelWatch::highest = 0;
 
+// Prints each scene the attract mode passes through and the summary of each battle as it ends.
+class AttractLog final : public engine::Behaviour {
+ public:
+  void update() override {
+    using engine::text::format;
+    if (world().scene_name() != scene_) {
+      scene_ = world().scene_name();
+      std::fputs(format("attract: {0:0.0} s: scene {1}\n", world().clock().time(), scene_).c_str(), stdout);
+    }
+    bool running = Game::game_running();
+    if (running && !running_) {
+      started_ = world().clock().time();
+      level_ = 0;
+    }
+    if (running) level_ = std::max(level_, Game::current_level);
+    if (!running && running_) {
+      ++battles_;
+      std::fputs(format("attract: battle {0} over after {1:0.0} s: score {2}, kills {3}, level reached {4}, health {5} of "
+                        "{6}, convoy {7} of 5\n",
+                        battles_, world().clock().time() - started_, Score::score, Game::kills, level_, Score::health,
+                        Score::maxhealth, Score::convoy)
+                     .c_str(),
+                 stdout);
+    }
+    running_ = running;
+  }
+
+ private:
+  std::string scene_;
+  bool running_ = false;
+  double started_ = 0;
+  int level_ = 0;
+  int battles_ = 0;
+};
+
 }  // namespace
 
 void start_without_boot(engine::World& world) {
@@ -44,6 +81,8 @@ void attach_autopilot(engine::World& world) {
   o.set_survives_load(true);
   o.transform().set_position({0, 0.4f, 58});
   o.add<Autopilot>();
+  o.add<AttractPilot>();
+  o.add<AttractLog>();
   if (o.get<LevelWatch>() == nullptr) o.add<LevelWatch>();
 }
 

@@ -14,7 +14,8 @@ namespace app {
 // touch and blink helpers running every frame.
 void start_without_boot(engine::World& world);
 
-// An autopilot that survives scene loads and plays every battle it finds.
+// An autopilot that survives scene loads and plays every battle it finds, files a name on the
+// high-score screen and starts the next battle from the menu, printing each scene and battle.
 void attach_autopilot(engine::World& world);
 
 // Wall-clock cost of world frames (game logic and physics; rendering not included).

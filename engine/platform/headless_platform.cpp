@@ -4,12 +4,10 @@
 
 namespace engine {
 
-bool HeadlessPlatform::poll(World& world) {
+bool HeadlessPlatform::pump(World& world) {
   Input& in = world.input();
-  in.begin_frame();
   for (const InputEvent& e : queue_) in.apply(e);
   queue_.clear();
-  in.apply_queued();
   return !quit_;
 }
 

@@ -14,7 +14,6 @@ class HeadlessPlatform final : public Platform {
  public:
   explicit HeadlessPlatform(float frame_seconds = 1.0f / 60.0f) : frame_(frame_seconds) {}
 
-  bool poll(World& world) override;
   float frame_seconds() override { return frame_; }
   void set_frame_seconds(float s) { frame_ = s; }
   bool headless() const override { return true; }
@@ -28,6 +27,9 @@ class HeadlessPlatform final : public Platform {
   void key_down(Key k);
   void key_up(Key k);
   void quit() { quit_ = true; }
+
+ protected:
+  bool pump(World& world) override;
 
  private:
   float frame_;

@@ -12,6 +12,7 @@
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/names.h"
+#include "game/battle/pause.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/tally.h"
 #include "game/shell/diagnostics.h"
@@ -44,13 +45,14 @@ void Mines::update() {
     show_ready(false);
     return;
   }
-  show_ready(minesactive < k_max_active && now() >= nextfire && MineLaunchPoint);
+  // Like the repair button, it is dark while the battle is paused.
+  show_ready(minesactive < k_max_active && now() >= nextfire && !Pause::paused() && MineLaunchPoint);
 }
 
 void Mines::OnLaunchMine() {
   // A press that the button shows arrives while the battle runs; nothing is thrown while the clock
   // stands still.
-  if (!MineReady || !Game::game_running() || world().clock().time_scale() == 0) return;
+  if (!MineReady || !Game::game_running() || Pause::paused()) return;
   launchmine();
   nextfire = static_cast<float>(now()) + firerate;
   // Spent at once: a second press in this frame finds the launcher off, and so does the button.

@@ -5,6 +5,7 @@
 
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/battle/score.h"
 #include "tests/support/harness.h"
 #include "tests/support/offscreen.h"
 
@@ -81,8 +82,14 @@ TEST(BattleLook, TheSwellRunsOnGameTimeAndStopsInThePause) {
   h.step(10);
   EXPECT_EQ(offset(), b);
   h.world().clock().set_time_scale(1);
-  // Long runs keep the offset within a turn of the texture.
-  h.step_seconds(120);
+  // Long runs keep the offset within a turn of the texture. Nobody defends the submarine, so the
+  // battle is kept from ending (and leaving for the high-score screen) for those two minutes.
+  for (int i = 0; i < 120; ++i) {
+    Score::health = Score::maxhealth;
+    Score::convoy = 0;
+    h.step_seconds(1);
+  }
+  ASSERT_EQ(h.world().scene_name(), "gamescene");
   EXPECT_GE(offset().x, 0.0f);
   EXPECT_LT(offset().x, 1.0f);
   EXPECT_GE(offset().y, 0.0f);

@@ -28,7 +28,6 @@ namespace {
 const std::vector<std::string_view> k_still_to_come = {
     air::names::zero,                    // the attack aircraft
     air::names::P51,                     // the supply aircraft
-    scores::names::HighScores,           // the high-score screen
     retro::names::RetroGame,             // the Retro game
 };
 

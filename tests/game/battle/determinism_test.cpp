@@ -26,7 +26,7 @@ struct Pinned {
 };
 constexpr Pinned k_pinned[] = {
     {battle::names::gamescene, 0xa8da357e95b19f6bull},
-    {battle::names::gamesceneMayhem, 0xecb38b2458c648a7ull},
+    {battle::names::gamesceneMayhem, 0x54f8113c9e78578bull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;

@@ -1,0 +1,31 @@
+// The attract mode's hands between battles. On the high-score screen it types a short name on the
+// 3D keyboard, key by key, and files it with "Key done"; once the board has been shown for a
+// while it presses the menu button, and in the menu it starts a Classic battle. Every press is a
+// touch queued on the input road a finger takes, so the screens cannot tell it from a player.
+#pragma once
+
+#include <string>
+
+#include "engine/core/behaviour.h"
+
+class AttractPilot final : public engine::Behaviour {
+ public:
+  std::string name = "PILOT";
+  float key_interval = 0.3f;   // seconds between key presses
+  float board_seconds = 4.0f;  // the board is shown this long before the pilot leaves it
+  float menu_seconds = 3.0f;   // and the menu this long before a new battle
+
+  void update() override;
+
+ private:
+  void tap(glm::vec2 screen);
+  bool tap_widget(const char* object_name);
+
+  std::string scene_;
+  double entered_ = 0;
+  double next_ = 0;
+  double board_since_ = -1;
+  std::size_t typed_ = 0;
+  bool finger_down_ = false;
+  bool pressed_ = false;
+};
