@@ -53,6 +53,11 @@ class AttractLog final : public engine::Behaviour {
                         Score::maxhealth, Score::convoy)
                      .c_str(),
                  stdout);
+      std::fputs(format("attract: battle {0}: crates called {1}, health restored {2}, mines laid {3}, mine kills {4}\n",
+                        battles_, BattleTally::crates_called, BattleTally::health_restored, BattleTally::mines_laid,
+                        BattleTally::mine_kills)
+                     .c_str(),
+                 stdout);
     }
     running_ = running;
   }
