@@ -10,6 +10,7 @@
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/score.h"
+#include "game/battle/tally.h"
 #include "game/retro/names.h"
 #include "game/retro/retro_autopilot.h"
 #include "game/retro/retro_game.h"
@@ -67,20 +68,26 @@ class AttractLog final : public engine::Behaviour {
     if (running) level_ = std::max(level_, retro_ ? RetroGame::current_level : Game::current_level);
     if (!running && running_) {
       ++battles_;
-      if (retro_)
+      if (retro_) {
         std::fputs(format("attract: game {0} (Retro) over after {1:0.0} s: score {2}, kills {3}, level reached {4}, "
                           "health {5} of {6}\n",
                           battles_, world().clock().time() - started_, Score::score, RetroGame::kills, level_,
                           Score::health, Score::maxhealth)
                        .c_str(),
                    stdout);
-      else
+      } else {
         std::fputs(format("attract: battle {0} over after {1:0.0} s: score {2}, kills {3}, level reached {4}, health {5} "
                           "of {6}, convoy {7} of 5\n",
                           battles_, world().clock().time() - started_, Score::score, Game::kills, level_,
                           Score::health, Score::maxhealth, Score::convoy)
                        .c_str(),
                    stdout);
+        std::fputs(format("attract: battle {0}: crates called {1}, health restored {2}, mines laid {3}, mine kills {4}\n",
+                          battles_, BattleTally::crates_called, BattleTally::health_restored, BattleTally::mines_laid,
+                          BattleTally::mine_kills)
+                       .c_str(),
+                   stdout);
+      }
     }
     running_ = running;
   }
@@ -152,15 +159,18 @@ std::string battle_summary(const engine::World& world, long frames, const FrameT
   int level = retro ? RetroGame::current_level : Game::current_level;
   out += format("summary: score {0}, kills {1}, level reached {2} (now {3})\n", Score::score, kills,
                 std::max(LevelWatch::highest, level), level);
-  if (retro)
+  if (retro) {
     out += format("summary: Retro game, health {0} of {1}, state {2}\n", Score::health, Score::maxhealth,
                   game_running(world) ? "running" : "over");
-  else
+  } else {
     out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
                   Score::convoy, game_running(world) ? "running" : "over");
-  if (!retro)
     out += format("summary: aircraft shot down {0}, enemy torpedoes shot down {1}, crates collected {2}\n",
                   Canon::aircraft_shot_down, Canon::torpedoes_shot_down, Canon::crates_collected);
+    out += format("summary: crates called {0}, health restored {1}, mines laid {2}, mine kills {3}\n",
+                  BattleTally::crates_called, BattleTally::health_restored, BattleTally::mines_laid,
+                  BattleTally::mine_kills);
+  }
   out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms over {2} frames\n",
                 timer.mean_ms(), timer.percentile_ms(0.99), timer.count());
   return out;

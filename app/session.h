@@ -35,7 +35,7 @@ class FrameTimer {
   std::vector<double> samples_;
 };
 
-// Score, kills, level reached, health, convoy and frame costs, one per line.
+// Score, kills, level reached, health, convoy, crates and mines, and frame costs, one per line.
 std::string battle_summary(const engine::World& world, long frames, const FrameTimer& timer);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "content/battle_look.h"
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
+#include "content/crates.h"
 #include "content/fleet_weapons.h"
 #include "content/ui_skin.h"
 #include "engine/audio/audio_source.h"
@@ -147,8 +148,7 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   out.health_button = &health;
   Object& mine = child(w, hud_obj, "MineButton", {448, -296, 0});
   mine.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_mine",
-                                      .disabled_sprite = "button_mine_off", .interactable = false,
-                                      .on_click = {engine::Ref<Object>(&game), names::OnLaunchMinePressed}});
+                                      .disabled_sprite = "button_mine_off", .interactable = false});
   label(w, mine, "Caption", {0, -68}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140), 112);
   out.mine_button = &mine;
 
@@ -240,6 +240,9 @@ void build_battle(World& w, bool mayhem) {
   look::aiming_arrow(w, arrow);
 
   content::air_war::dress(w, sub_obj);
+  // The mine launcher takes over the mine button; the health button stays the controller's.
+  content::crates::equip_battle(w, {.game = &game_obj, .submarine = &sub_obj, .health_button = hud.health_button,
+                                    .mine_button = hud.mine_button});
 }
 
 // --- templates ------------------------------------------------------------------------------

@@ -7,10 +7,14 @@
 
 namespace air::names {
 
-// Templates: the attack aircraft, the supply aircraft and the health crate.
+// Templates: the attack aircraft, the supply aircraft, the health crate and its burst, the
+// player's mine and its splash.
 inline constexpr const char* zero = "zero";
 inline constexpr const char* P51 = "P51";
 inline constexpr const char* HealthCrate = "HealthCrate";
+inline constexpr const char* healthexplosion = "healthexplosion";
+inline constexpr const char* Mine = "Mine";
+inline constexpr const char* MineSplash = "MineSplash";
 // What the supply aircraft drops, what a collected crate shows, and a wreck meeting the sea.
 inline constexpr const char* ConvoyCrate = "ConvoyCrate";
 inline constexpr const char* ConvoyHeal = "ConvoyHeal";
@@ -21,12 +25,20 @@ inline constexpr const char* SplashEffect = "SplashEffect";
 inline constexpr const char* Path = "Path";
 inline constexpr const char* P51Path0 = "P51Path0";
 inline constexpr const char* Spline = "Spline";
+// Scene objects the mine launcher finds or is found by.
+inline constexpr const char* GameObject = "Game";
+inline constexpr const char* MinesObject = "Mines";
+inline constexpr const char* MineLaunchPoint = "MineLaunchPoint";
 
 // Tags the autopilot aims by.
 inline constexpr const char* Airplane = "Airplane";
 inline constexpr const char* ConvoyCrateTag = "ConvoyCrate";
 
+// Messages: the mine button's press.
+inline constexpr const char* OnLaunchMine = "OnLaunchMine";
+
 inline constexpr std::array<const char*, 0> scenes{};
-inline constexpr std::array templates{zero, P51, HealthCrate, ConvoyCrate, ConvoyHeal, SplashEffect};
+inline constexpr std::array templates{zero,        P51,  HealthCrate, healthexplosion, Mine,
+                                      MineSplash, ConvoyCrate, ConvoyHeal,  SplashEffect};
 
 }  // namespace air::names

@@ -5,15 +5,36 @@
 
 #include "engine/core/world.h"
 #include "engine/render/camera_component.h"
+#include "engine/ui/ui.h"
 #include "game/air/zero.h"
 #include "game/battle/canon.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/battle/score.h"
+#include "game/battle/submarine.h"
 #include "game/fleet/vessel.h"
 
 namespace {
 constexpr int k_finger_id = 9000;  // out of the way of real fingers
 constexpr int k_gun_finger_id = 9100;
+constexpr const char* k_health_button = "HealthButton";
+constexpr const char* k_mine_button = "MineButton";
+constexpr const char* k_ui_camera = "UICamera";
+}  // namespace
+
+bool Autopilot::ready_button_centre(const char* name, glm::vec2& screen) const {
+  engine::Object* o = world().find(name);
+  auto* b = o != nullptr ? o->get<engine::ui::Button>() : nullptr;
+  if (b == nullptr || !b->interactable()) return false;
+  ScreenRect r = Sub::button_rect(o, world().find(k_ui_camera));
+  if (r.width <= 0 || r.height <= 0) return false;
+  screen = {r.x + r.width / 2, r.y + r.height / 2};
+  return true;
+}
+
+bool Autopilot::pick_button(glm::vec2& screen) {
+  if (Score::health <= crate_at_health && ready_button_centre(k_health_button, screen)) return true;
+  return lob_mines && Game::numshipsinplay > 0 && ready_button_centre(k_mine_button, screen);
 }
 
 glm::vec2 Autopilot::to_screen(const glm::vec3& p, bool& visible) const {
@@ -183,7 +204,7 @@ void Autopilot::update() {
 bool Autopilot::sea_finger(float now) {
   engine::Input& in = world().input();
   if (now < next_change_) {
-    if (down_ && tracked_) {
+    if (down_ && !on_button_ && tracked_) {
       glm::vec2 p;
       if (pick_sea_target(p)) in.queue_touch_move(k_finger_id + finger_, p);
     }
@@ -198,7 +219,9 @@ bool Autopilot::sea_finger(float now) {
     return false;
   }
   glm::vec2 p;
-  if (pick_sea_target(p)) {
+  // A ready button that is worth a press comes before the next torpedo.
+  on_button_ = pick_button(p);
+  if (on_button_ || pick_sea_target(p)) {
     in.queue_touch_begin(k_finger_id + finger_, p);
     down_ = true;
     next_change_ = now + hold_time * rng.range(0.6f, 1.4f);

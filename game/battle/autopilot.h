@@ -1,7 +1,8 @@
 // Autopilot: plays a battle as a player would, for the attract mode and long headless runs. It
 // touches the screen through the same input road as a finger: one finger taps the sea-surface point
 // ahead of the nearest enemy ship in the torpedo area, and another holds the sky area so that the deck
-// gun's bullets meet incoming torpedoes, convoy crates and aircraft where they will be.
+// gun's bullets meet incoming torpedoes, convoy crates and aircraft where they will be. The torpedo
+// finger also taps the HUD's health and mine buttons when they are ready and worth pressing.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -28,9 +29,16 @@ class Autopilot final : public engine::Behaviour {
   // Torpedo speed it leads its shots with, in world units per second.
   float torpedo_speed = 46.0f;
 
+  // It calls a crate once the hull is down to this, and lobs mines whenever ships are about.
+  int crate_at_health = 3;
+  bool lob_mines = true;
+
   void update() override;
 
  private:
+  // A tap on a ready HUD launcher button, when one is wanted: the crate first.
+  bool pick_button(glm::vec2& screen);
+  bool ready_button_centre(const char* name, glm::vec2& screen) const;
   // The torpedo finger; true when it went down this frame.
   bool sea_finger(float now);
   // The gun finger, held while something in reach can be led; it lets go for a frame when the
@@ -46,6 +54,7 @@ class Autopilot final : public engine::Behaviour {
   std::vector<engine::Object*> targets_;
   int finger_ = 0;
   bool down_ = false;
+  bool on_button_ = false;  // the finger down is a button tap: it stays where it is
   float next_change_ = 0;
   // Last positions seen, to lead moving ships.
   engine::Ref<engine::Object> tracked_;

@@ -12,6 +12,7 @@
 #include "game/battle/names.h"
 #include "game/battle/pause.h"
 #include "game/battle/score.h"
+#include "game/battle/tally.h"
 #include "game/scores/names.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/secured_store.h"
@@ -58,6 +59,7 @@ void Game::start() {
   instance_ = this;
   float now = game_now();
   Control::Init();
+  BattleTally::Reset();
   current_level = 0;
   last_level = 0;
   state = gamestate::IN_PROGRESS;
@@ -241,7 +243,7 @@ void Game::OnLaunchHealthCreatePressed() {
 void Game::LaunchHealthCrate() {
   engine::Ref<engine::Object> crate = world().create(air::names::HealthCrate, healthcratestart, {1, 0, 0, 0});
   if (crate) crate->broadcast(names::SetRoot, crate);
-  nexthealthcrate = game_now() + (Mayhem ? 120.0f : 240.0f);
+  nexthealthcrate = game_now() + health_crate_cooldown();
 }
 
 engine::Routine Game::GameOver() {

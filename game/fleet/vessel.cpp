@@ -14,6 +14,7 @@
 #include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
+#include "game/battle/tally.h"
 #include "game/fleet/names.h"
 #include "game/fleet/projectiles.h"
 
@@ -246,7 +247,10 @@ bool Vessel::hitmine(glm::vec3) {
   const fleet::VesselRow& r = row();
   Score::Addscore(r.ship_hitscore);
   hits_recieved += r.hits_per_mine;
-  if (hits_recieved >= r.ship_hitstosink) sinking_transition(false);
+  if (hits_recieved >= r.ship_hitstosink) {
+    if (state != State::SINKING) ++BattleTally::mine_kills;
+    sinking_transition(false);
+  }
   return false;
 }
 

@@ -25,8 +25,8 @@ struct Pinned {
   std::uint64_t hash;
 };
 constexpr Pinned k_pinned[] = {
-    {battle::names::gamescene, 0xabde2f76e2d9890bull},
-    {battle::names::gamesceneMayhem, 0x6ae1bb033c3e40eaull},
+    {battle::names::gamescene, 0x9dfddba84f9c08b7ull},
+    {battle::names::gamesceneMayhem, 0x60060b4e40397568ull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;

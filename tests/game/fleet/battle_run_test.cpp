@@ -20,7 +20,8 @@ Tally ten_minutes(const char* scene, int start_level) {
   battle_test::Battle b(scene);
   engine::Object& pilot = b.h.world().create_object("Autopilot");
   pilot.transform().set_position({0, -0.6f, 36});
-  pilot.add<Autopilot>();
+  // Without mines: a screen of them would stop every ship, and this run watches some get past.
+  pilot.add<Autopilot>().lob_mines = false;
   Game::current_level = Game::last_level = start_level;
   Tally r;
   struct Seen {
