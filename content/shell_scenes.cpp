@@ -120,7 +120,8 @@ void build_menu(World& w) {
 
   Object& menu_obj = w.create_object("MenuGUI");
   auto& menu = menu_obj.add<MenuGUI>();
-  menu.asource = &menu_obj.add<engine::AudioSource>();
+  menu.asource = &menu_obj.add<engine::AudioSource>(engine::AudioSourceDesc{.group = engine::AudioGroup::Music});
+  menu.sfxsource = &menu_obj.add<engine::AudioSource>();
   if (engine::AudioSystem* a = engine::audio(w)) {
     menu.SFX_Background = a->clip(content::menu_sounds::k_music);
     menu.Click = a->clip(content::menu_sounds::k_click);

@@ -265,7 +265,9 @@ engine::Routine MenuGUI::LoadScene(std::string scene) {
 }
 
 void MenuGUI::PlayOnce(const engine::AudioClipPtr& clip) {
-  if (engine::AudioSource* a = asource.get()) a->play_one_shot(clip);
+  engine::AudioSource* a = sfxsource.get();
+  if (a == nullptr) a = asource.get();
+  if (a != nullptr) a->play_one_shot(clip);
 }
 
 void MenuGUI::SetMasterVolume(float v) {
