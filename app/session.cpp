@@ -11,6 +11,7 @@
 #include "game/battle/score.h"
 #include "game/scores/attract_pilot.h"
 #include "game/shell/secured_store.h"
+#include "game/shell/settings_page.h"
 
 namespace app {
 
@@ -69,6 +70,7 @@ class AttractLog final : public engine::Behaviour {
 void start_without_boot(engine::World& world) {
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Gen::Startup();
+  shell::settings::apply(world);
   engine::Object& o = world.create_object("BootStandIn");
   o.set_survives_load(true);
   o.add<BootStandIn>();

@@ -54,6 +54,7 @@ class MenuGUI final : public engine::Behaviour {
   void OnHardnessPressed();
   void OniCadePressed();
   void OnVolumeChanged(float volume);
+  void OnSettingsPressed();
   // Puts the mode buttons' own sprite names back on them.
   void UpdateButtons();
   // Plays the start sound, waits a second and loads the scene.
