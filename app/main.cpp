@@ -193,12 +193,18 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  std::string scores_url;
+  cli.add_option("--scores-url", scores_url,
+                 "Base address of the global high-score service, such as https://scores.example.org "
+                 "(overrides BRINEWAKE_SCORES_URL and brinewake.json; plain http only for loopback)");
   app::add_subcommands(cli, opt);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  // The game reads the address where it reads the environment's, so one road serves both.
+  if (!scores_url.empty()) setenv("BRINEWAKE_SCORES_URL", scores_url.c_str(), 1);
   if (auto rc = app::run_subcommand(cli, opt)) return *rc;
   return play(opt);
 }
