@@ -12,6 +12,7 @@
 #include "engine/text/format.h"
 #include "engine/ui/sprite.h"
 #include "game/battle/score.h"
+#include "game/shell/diagnostics.h"
 
 engine::Ref<Feedback> Feedback::instance;
 
@@ -63,6 +64,8 @@ void Feedback::play(const engine::AudioClipPtr& clip) {
 }
 
 void Feedback::hull_hit() {
+  // Not numbered: a trace for reading a headless battle's log, like the spawn clock's.
+  D::log("Hull hit at {0:0.00} s, health {1}", now(), Score::health);
   shake_left = k_shake_seconds;
   flash_left = k_flash_seconds;
   if (engine::ui::Sprite* s = EdgeFlash.get()) s->object().set_active(true);
@@ -85,6 +88,7 @@ void Feedback::points(int val, glm::vec3 at) {
 }
 
 void Feedback::ship_down(glm::vec3 at) {
+  D::log("Ship down at {0:0.00} s at ({1:0}, {2:0})", now(), at.x, at.z);
   engine::Object* b = Bursts[next_burst_].get();
   next_burst_ = (next_burst_ + 1) % k_bursts;
   if (b == nullptr) return;
