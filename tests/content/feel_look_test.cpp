@@ -11,6 +11,7 @@
 #include "engine/math/rotation.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/image.h"
+#include "engine/render/text_mesh.h"
 #include "game/battle/feedback.h"
 #include "game/battle/score.h"
 #include "game/battle/tables.h"
