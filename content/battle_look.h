@@ -20,6 +20,5 @@ void fireball(engine::World& w, engine::Object& root);
 // The bigger burst of a ship going down.
 void sinking_burst(engine::World& w, engine::Object& root);
 void flak_burst(engine::World& w, engine::Object& root);
-void tracer(engine::World& w, engine::Object& root);
 
 }  // namespace content::look

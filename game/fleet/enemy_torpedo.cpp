@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/render/camera_component.h"
+#include "game/battle/canon.h"
 #include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/feedback.h"
@@ -57,6 +58,7 @@ void EnemyTorpedo::on_contact(const engine::Contact& c) {
   state = torpedostate::IDLE;
   Feedback::Points(500, transform().position());
   Score::Addscore(500);
+  if (c.other_layer == k_layer_gunshot) ++Canon::torpedoes_shot_down;
   explode(false);
 }
 
