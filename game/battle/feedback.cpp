@@ -42,6 +42,9 @@ void Feedback::ShipEscaped() {
 void Feedback::NearMiss(glm::vec3) {
   if (Feedback* f = instance.get()) f->play(f->Sfx_Splash);
 }
+void Feedback::CrateCollected() {
+  if (Feedback* f = instance.get()) f->play(f->Sfx_LevelUp);
+}
 void Feedback::Button() {
   if (Feedback* f = instance.get()) f->play(f->Sfx_Button);
 }

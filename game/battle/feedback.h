@@ -42,6 +42,8 @@ class Feedback final : public engine::Behaviour {
   static void ShipEscaped();
   static void NearMiss(glm::vec3 at);
   static void Button();
+  // A supply crate shot down and collected: one escape fewer.
+  static void CrateCollected();
 
   void start() override;
   void update() override;
