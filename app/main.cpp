@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/options.h"
 #include "app/session.h"
@@ -62,8 +63,19 @@ int play(const app::Options& opt) {
   }
   if (!lock.held()) std::fprintf(stderr, "brinewake: %s; playing on without it\n", lock.error().c_str());
 
-  // The window comes first: its GL context is what the renderer draws with.
+  // Declared before the world, so that the world (and its renderer's GL objects) goes first.
   std::unique_ptr<engine::SdlPlatform> window;
+  engine::WorldDesc wd;
+  wd.data_dir = data_dir;
+  wd.seed = opt.seed;
+  engine::World world(wd, catalogue);
+  // The command line's window mode is the player's choice from now on; otherwise the window
+  // opens as it was left.
+  engine::Settings& prefs = world.settings();
+  if (opt.fullscreen || opt.windowed) prefs.set_int("Fullscreen", opt.fullscreen ? 1 : 0);
+  world.screen().fullscreen = prefs.get_int("Fullscreen", 0) == 1;
+
+  // The window comes before the systems: its GL context is what the renderer draws with.
   bool unattended = opt.headless;
   if (!opt.headless) {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
@@ -75,12 +87,28 @@ int play(const app::Options& opt) {
     bool offscreen = driver != nullptr && std::string(driver) == "offscreen";
     // Nobody hears an offscreen run: no sound device is opened for it.
     if (offscreen && std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::SdlPlatformDesc pd{.width = opt.width,
-                               .height = opt.height,
-                               .fullscreen = opt.fullscreen && !opt.windowed,
+    int w = opt.width, h = opt.height;
+    std::optional<glm::ivec2> at;
+    // Offscreen runs (screenshots, unattended play) keep their fixed size and remember nothing.
+    bool remember = !offscreen;
+    if (remember && !opt.size_given && prefs.has_key("WindowWidth") && prefs.has_key("WindowHeight")) {
+      // A size edited by hand out of reason is the default size instead.
+      int sw = prefs.get_int("WindowWidth", w), sh = prefs.get_int("WindowHeight", h);
+      if (sw >= 64 && sh >= 64 && sw <= 16384 && sh <= 16384) {
+        w = sw;
+        h = sh;
+      }
+    }
+    if (remember && prefs.has_key("WindowX") && prefs.has_key("WindowY"))
+      at = glm::ivec2(prefs.get_int("WindowX", 0), prefs.get_int("WindowY", 0));
+    engine::SdlPlatformDesc pd{.width = w,
+                               .height = h,
+                               .position = at,
+                               .fullscreen = world.screen().fullscreen,
                                // Offscreen runs and screenshots step a fixed 1/60 s, so frame N is
                                // the same picture every time.
-                               .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f};
+                               .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f,
+                               .remember_window = remember};
     std::string error;
     window = engine::SdlPlatform::create(pd, &error);
     if (!window) {
@@ -103,10 +131,6 @@ int play(const app::Options& opt) {
     return 2;
   }
 
-  engine::WorldDesc wd;
-  wd.data_dir = data_dir;
-  wd.seed = opt.seed;
-  engine::World world(wd, catalogue);
   engine::HeadlessPlatform headless;
   engine::Platform& platform = window ? static_cast<engine::Platform&>(*window) : headless;
   engine::install_systems(world, engine::SystemsDesc{.headless = !window, .platform = window.get()});
@@ -189,8 +213,9 @@ int main(int argc, char** argv) {
          [&](const std::string& s) {
            if (!app::parse_size(s, opt.width, opt.height))
              throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768, each from 64 to 16384, got " + app::quoted(s));
+           opt.size_given = true;
          },
-         "Window size in points, WIDTHxHEIGHT (default 1024x768)");
+         "Window size in points, WIDTHxHEIGHT (default: as the window was left, else 1024x768)");
   cli.add_option("--screenshot", opt.screenshot, "Write a PNG of frame --frames (default 1) and exit");
   cli.add_option_function<std::string>(
       "--frames",

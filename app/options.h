@@ -22,6 +22,7 @@ struct Options {
   bool fullscreen = false;
   int width = 1024;
   int height = 768;
+  bool size_given = false;  // --size: this run's size, not the remembered one
   std::string screenshot;  // PNG of frame --frames (default 1), then exit
 };
 

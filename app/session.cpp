@@ -16,6 +16,7 @@
 #include "game/retro/retro_game.h"
 #include "game/scores/attract_pilot.h"
 #include "game/shell/secured_store.h"
+#include "game/shell/settings_page.h"
 
 namespace app {
 
@@ -106,6 +107,7 @@ class AttractLog final : public engine::Behaviour {
 void start_without_boot(engine::World& world) {
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Gen::Startup();
+  shell::settings::apply(world);
   engine::Object& o = world.create_object("BootStandIn");
   o.set_survives_load(true);
   o.add<BootStandIn>();

@@ -17,6 +17,8 @@ void torpedo(engine::World& w, engine::Object& root);
 
 void water_burst(engine::World& w, engine::Object& root);
 void fireball(engine::World& w, engine::Object& root);
+// The bigger burst of a ship going down.
+void sinking_burst(engine::World& w, engine::Object& root);
 void flak_burst(engine::World& w, engine::Object& root);
 
 }  // namespace content::look

@@ -8,6 +8,7 @@
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
 #include "content/crates.h"
+#include "content/feel_sounds.h"
 #include "content/fleet_weapons.h"
 #include "content/ui_skin.h"
 #include "engine/audio/audio_source.h"
@@ -21,6 +22,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/ui.h"
 #include "game/battle/autopilot.h"
+#include "game/battle/feedback.h"
 #include "game/battle/game.h"
 #include "game/battle/layers.h"
 #include "game/battle/level_banner.h"
@@ -30,6 +32,7 @@
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
+#include "game/shell/music.h"
 #include "game/shell/my_ui_root.h"
 #include "game/shell/secured_store.h"
 
@@ -89,6 +92,7 @@ ui::Label& label(World& w, Object& parent, const char* name, glm::vec2 at, float
 
 struct Hud_objects {
   Object* root = nullptr;
+  Object* edge_flash = nullptr;
   Object* camera = nullptr;
   Object* health_button = nullptr;
   Object* mine_button = nullptr;
@@ -168,6 +172,11 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   panel_button("MenuButton", {150, -60}, "button_menu", "MENU", names::OnMenuPressed);
   pause_obj.get<Pause>()->PausePanel = &panel;
 
+  // The hull-hit flash: over the battle, under the panels.
+  Object& flash = child(w, root, "EdgeFlash");
+  flash.add<ui::Sprite>(ui::SpriteDesc{.size = {1024, 768}, .colour = {1, 1, 1, 0}, .depth = 1, .sprite = "hud_edge_flash"});
+  out.edge_flash = &flash;
+
   Object& go = child(w, root, "GameOver", {0, 60, 0});
   label(w, go, "Text", {0, 0}, 96, ui::Align::Centre, "GAME OVER", ui::rgba32(255, 90, 70)).set_depth(15);
   go.set_active(false);
@@ -178,6 +187,39 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   co.set_active(false);
   out.convoyover = &co;
   return out;
+}
+
+// --- feedback and music ---------------------------------------------------------------------
+
+// Under the controller, which stays at the origin: the "+N" labels and the bursts are placed in
+// world units, and they are the battle's own children rather than objects of the battle.
+void build_feel(World& w, Object& game_obj, const Hud_objects& hud, bool mayhem) {
+  Object& fb_obj = child(w, game_obj, "Feedback");
+  Feedback& fb = fb_obj.add<Feedback>();
+  fb.asource = &fb_obj.add<engine::AudioSource>();
+  fb.EdgeFlash = hud.edge_flash->get<ui::Sprite>();
+  fb.Sfx_Alarm = content::feel_sounds::hull_alarm();
+  fb.Sfx_LevelUp = content::feel_sounds::level_up();
+  fb.Sfx_Escaped = content::feel_sounds::ship_escaped();
+  fb.Sfx_Splash = content::sounds::splash();
+  fb.Sfx_Button = content::feel_sounds::hud_click();
+  for (std::size_t i = 0; i < Feedback::k_popups; ++i) {
+    Object& p = child(w, fb_obj, "Points");
+    fb.Popups[i] = &p.add<engine::TextMesh>(engine::TextMeshDesc{.text = "+0", .color = {1, 0.88f, 0.35f, 1}, .size = 3.5f});
+    p.set_active(false);
+  }
+  for (std::size_t i = 0; i < Feedback::k_bursts; ++i) {
+    Object& b = child(w, fb_obj, "SinkingBurst");
+    look::sinking_burst(w, b);
+    b.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_near()});
+    b.set_active(false);
+    fb.Bursts[i] = &b;
+  }
+
+  Object& music_obj = child(w, game_obj, "Music");
+  Music& music = music_obj.add<Music>();
+  music.asource = &music_obj.add<engine::AudioSource>();
+  music.Track = mayhem ? content::feel_sounds::music_mayhem() : content::feel_sounds::music_classic();
 }
 
 // --- the scene ------------------------------------------------------------------------------
@@ -222,6 +264,7 @@ void build_battle(World& w, bool mayhem) {
   game.convoyover_object = hud.convoyover;
   game.HealthButton = hud.health_button->get<ui::Button>();
   game.MineButton = hud.mine_button->get<ui::Button>();
+  build_feel(w, game_obj, hud, mayhem);
 
   Object& pools = w.create_object("PoolManager");
   PoolManager& pm = pools.add<PoolManager>();

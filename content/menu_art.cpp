@@ -117,6 +117,28 @@ float exit_symbol(vec2 p, float r) {
   return std::min(ring, bar);
 }
 float star_symbol(vec2 p, float r) { return star(p, r * 0.5f, 0.45f); }
+// A cog: a ring with eight teeth round a hole.
+float gear_symbol(vec2 p, float r) {
+  float a = std::atan2(p.y, p.x);
+  float teeth = std::cos(a * 8) > 0.3f ? r * 0.52f : r * 0.42f;
+  float body = glm::length(p) - teeth;
+  return std::max(body, -(glm::length(p) - r * 0.16f));
+}
+float minus_symbol(vec2 p, float r) { return segment(p, {-r * 0.4f, 0}, {r * 0.4f, 0}, r * 0.1f); }
+float plus_symbol(vec2 p, float r) {
+  return std::min(minus_symbol(p, r), segment(p, {0, -r * 0.4f}, {0, r * 0.4f}, r * 0.1f));
+}
+
+// A level bar: its dark channel, and the sonar-green fill.
+vec4 bar_back(vec2 p, vec2 size) {
+  vec2 half = size * 0.5f - vec2(1);
+  vec4 c = over(vec4(0), k_brass_dark, fill(box(p, half, half.y)));
+  return over(c, rgb(0.02f, 0.04f, 0.05f), fill(box(p, half - vec2(3), half.y - 3)));
+}
+vec4 bar_fill(vec2 p, vec2 size) {
+  vec2 half = size * 0.5f - vec2(4);
+  return over(vec4(0), mix(k_sonar * 0.6f, k_sonar, 0.5f + p.y / size.y), fill(box(p, half, half.y)));
+}
 
 // The knob's dial: a dark disk in a brass ring, with ticks along its 270-degree travel.
 vec4 knob_base(vec2 p, vec2 size) {
@@ -212,6 +234,12 @@ void add(engine::World& world) {
   art.make("ButtonHighscoresOff", 128, 128, round_button(star_symbol, k_steel_dark));
   art.make("ButtonInfo", 128, 128, round_button(info_symbol));
   art.make("ButtonExit", 128, 128, round_button(exit_symbol));
+  art.make("ButtonSettings", 128, 128, round_button(gear_symbol));
+  art.make("ButtonMinus", 128, 128, round_button(minus_symbol));
+  art.make("ButtonPlus", 128, 128, round_button(plus_symbol));
+  art.make("ButtonToggle", 256, 72, face(k_steel, false));
+  art.make("BarBack", 256, 32, bar_back);
+  art.make("BarFill", 256, 32, bar_fill);
   art.make("KnobBase", 128, 128, knob_base);
   art.make("KnobCap", 128, 128, knob_cap);
   art.make("SwitchUp", 64, 112, toggle(true));

@@ -6,6 +6,7 @@
 #include "engine/physics/body.h"
 #include "game/air/names.h"
 #include "game/battle/canon.h"
+#include "game/battle/feedback.h"
 #include "game/battle/game.h"
 #include "game/battle/layers.h"
 #include "game/battle/score.h"
@@ -43,6 +44,7 @@ void ConvoyCrate::on_contact(const engine::Contact& c) {
   // Two shots in one step collect it once.
   collected_ = true;
   Score::ConvoyHeal();
+  Feedback::CrateCollected();
   ++Canon::crates_collected;
   world().create(air::names::ConvoyHeal, transform().position(), {1, 0, 0, 0});
   destroy(root ? root : engine::Ref<engine::Object>(&object()));

@@ -11,6 +11,7 @@
 #include "game/air/path_line.h"
 #include "game/fleet/names.h"
 #include "game/battle/canon.h"
+#include "game/battle/feedback.h"
 #include "game/battle/game.h"
 #include "game/battle/layers.h"
 #include "game/battle/names.h"
@@ -116,9 +117,13 @@ void Zero::on_contact(const engine::Contact& c) {
       if (s != nullptr) s->play();
       --health;
       if (s != nullptr) s->set_emission_rate(50.0f - 2.0f * static_cast<float>(health));
+      Feedback::Points(50, transform().position());
       Score::Addscore(50);
       return;
     }
+    Feedback::Points(200, transform().position());
+    // An aircraft downed is as plain to see as a ship going down.
+    Feedback::ShipDown(transform().position());
     Score::Addscore(200);
     auto* body = object().get<engine::Body>();
     if (body != nullptr) {

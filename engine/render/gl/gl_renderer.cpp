@@ -558,7 +558,7 @@ void GlRenderer::draw_sorted() {
 }
 
 void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size) {
-  math::Camera lens = cam.camera();
+  math::Camera lens = cam.render_camera();
   const CameraDesc& d = cam.desc();
   if (d.clear == ClearFlags::Color) {
     gl_.ClearColor(d.clear_color.r, d.clear_color.g, d.clear_color.b, d.clear_color.a);
