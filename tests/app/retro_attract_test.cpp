@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "tests/support/harness.h"
@@ -22,12 +21,21 @@ TEST(RetroAttract, TheAutopilotSinksShipsAndTheSummarySaysSo) {
   while (fgets(buf.data(), static_cast<int>(buf.size()), p) != nullptr) out += buf.data();
   ASSERT_EQ(pclose(p), 0) << out;
   EXPECT_NE(out.find("summary: scene RetroGame, 60.0 s of game time, 3600 frames"), std::string::npos) << out;
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m, std::regex("summary: score (\\d+), kills (\\d+), level reached (\\d+)"))) << out;
-  EXPECT_GT(std::stoi(m[2]), 5) << out;  // a minute of play sinks a handful
-  EXPECT_GT(std::stoi(m[1]), 0);
+  // Read with sscanf rather than std::regex, whose inlined copies g++ 12 warns about under the sanitizers.
+  int score = -1, kills = -1, level = -1;
+  std::size_t at = out.find("summary: score ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "summary: score %d, kills %d, level reached %d", &score, &kills, &level), 3)
+      << out;
+  EXPECT_GT(kills, 5) << out;  // a minute of play sinks a handful
+  EXPECT_GT(score, 0);
   // The Retro game has no convoy to report.
-  EXPECT_TRUE(std::regex_search(out, std::regex("summary: Retro game, health \\d of 6, state (running|over)\\n"))) << out;
+  int health = -1;
+  char state[16] = {};
+  at = out.find("summary: Retro game, health ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "summary: Retro game, health %d of 6, state %15[a-z]", &health, state), 2) << out;
+  EXPECT_TRUE(std::string(state) == "running" || std::string(state) == "over") << out;
 }
 
 }  // namespace
