@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "game/air/dressing.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/subcommands.h"
@@ -111,6 +112,7 @@ int play(const app::Options& opt) {
     if (window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", max_seconds);
   }
 
+  air::set_low_quality_for_run(opt.low_quality);
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
   world.load_scene(scene);
@@ -168,6 +170,8 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  cli.add_flag("--low-quality", opt.low_quality,
+               "Simpler shading and fewer sea layers for slow machines, for this run (the settings page stores it)");
   std::string scores_url;
   cli.add_option("--scores-url", scores_url,
                  "Base address of the global high-score service, such as https://scores.example.org "

@@ -15,6 +15,7 @@ struct Options {
   std::optional<double> seconds;
   std::string scene;
   bool attract = false;
+  bool low_quality = false;
   // Window mode.
   bool windowed = false;
   bool fullscreen = false;

@@ -23,11 +23,17 @@ engine::Random& dressing_random() {
   return r;
 }
 
-bool low_quality(engine::World& w) { return w.settings().get_int(k_low_quality_key, 0) == 1; }
+namespace {
+bool g_low_quality_run = false;
+}
+
+void set_low_quality_for_run(bool on) { g_low_quality_run = on; }
+
+bool low_quality(engine::World& w) { return g_low_quality_run || w.settings().get_int(k_low_quality_key, 0) == 1; }
 
 void simple_diffuse(engine::Material& m) {
-  m.blend = engine::Blend::Opaque;
-  m.lit = true;
+  // The renderer's shading is one diffuse light at most; what costs beyond it is the fog worked
+  // out for every pixel. A surface drawn without light stays so: cheaper still.
   m.fog = false;
 }
 

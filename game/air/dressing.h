@@ -26,8 +26,10 @@ namespace air {
 engine::Random& dressing_random();
 // The plain setting (0 or 1) and the command-line switch for slow machines.
 inline constexpr const char* k_low_quality_key = "LowQuality";
+// True when the setting is 1 or the run was started with --low-quality.
 bool low_quality(engine::World& w);
-// The renderer's cheapest shading: opaque, one diffuse light, no fog.
+void set_low_quality_for_run(bool on);
+// The renderer's cheapest shading: at most one diffuse light and no fog.
 void simple_diffuse(engine::Material& m);
 }  // namespace air
 

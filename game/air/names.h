@@ -11,8 +11,10 @@ namespace air::names {
 inline constexpr const char* zero = "zero";
 inline constexpr const char* P51 = "P51";
 inline constexpr const char* HealthCrate = "HealthCrate";
+// A piece of wreckage that an explosion throws out.
+inline constexpr const char* Debris = "Debris";
 
 inline constexpr std::array<const char*, 0> scenes{};
-inline constexpr std::array templates{zero, P51, HealthCrate};
+inline constexpr std::array templates{zero, P51, HealthCrate, Debris};
 
 }  // namespace air::names

@@ -70,7 +70,7 @@ TEST(BattleLook, MayhemFightsAtDusk) {
 TEST(BattleLook, TheSwellRunsOnGameTimeAndStopsInThePause) {
   engine::testing::Harness h;
   ASSERT_TRUE(h.load("gamescene"));
-  engine::Object* sea = h.world().find("Sea");
+  engine::Object* sea = h.world().find("Water");
   ASSERT_NE(sea, nullptr);
   auto offset = [&] { return sea->get<engine::MeshRenderer>()->shared_material()->texture_offset; };
   h.step(10);
