@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "app/session.h"
 #include "app/subcommands.h"
 #include "content/catalogue.h"
+#include "engine/core/paths.h"
 #include "engine/engine.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
@@ -42,6 +44,23 @@ int play(const app::Options& opt) {
     std::fprintf(stderr, "brinewake: no scene named '%s' (scenes: %s)\n", scene.c_str(), known.c_str());
     return 2;
   }
+
+  // One game at a time owns a data folder, for its whole run: a second would save over the
+  // first's preferences when it ends, and so would a `prefs set` made while it runs.
+  const std::filesystem::path data_dir =
+      opt.data_dir.empty() ? engine::default_data_dir("Brinewake", "Brinewake") : std::filesystem::path(opt.data_dir);
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  engine::FolderLock lock = engine::FolderLock::take(data_dir, "the game");
+  // A tool such as `prefs set` holds it for a moment only: wait for that, never for another game.
+  if (!lock.held() && lock.error().empty() && lock.holder().rfind("the game", 0) != 0)
+    lock = engine::FolderLock::take(data_dir, "the game", 10.0);
+  if (!lock.held() && lock.error().empty()) {
+    std::fprintf(stderr, "brinewake: the data folder %s is in use by %s; close it first, or give another --data-dir\n",
+                 data_dir.string().c_str(), lock.holder().c_str());
+    return 1;
+  }
+  if (!lock.held()) std::fprintf(stderr, "brinewake: %s; playing on without it\n", lock.error().c_str());
 
   // The window comes first: its GL context is what the renderer draws with.
   std::unique_ptr<engine::SdlPlatform> window;
@@ -85,7 +104,7 @@ int play(const app::Options& opt) {
   }
 
   engine::WorldDesc wd;
-  wd.data_dir = opt.data_dir;
+  wd.data_dir = data_dir;
   wd.seed = opt.seed;
   engine::World world(wd, catalogue);
   engine::HeadlessPlatform headless;
@@ -154,7 +173,14 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("brinewake ") + k_version);
   app::Options opt;
   cli.add_option("--data-dir", opt.data_dir, "Folder for settings, preferences and the log (default: per-user data folder)");
-  cli.add_option("--seed", opt.seed, "Random seed; the same seed replays the same game (default: from the clock)");
+  cli.add_option_function<std::string>(
+      "--seed",
+      [&](const std::string& s) {
+        auto v = app::parse_seed(s);
+        if (!v) throw CLI::ValidationError("--seed", "expected a whole number from 0 to 18446744073709551615, got " + app::quoted(s));
+        opt.seed = *v;
+      },
+      "Random seed; the same seed replays the same game (default: from the clock)");
   cli.add_flag("--headless", opt.headless, "Run without a window, sound or rendering");
   auto* windowed = cli.add_flag("--windowed", opt.windowed, "Play in a window (the default)");
   cli.add_flag("--fullscreen", opt.fullscreen, "Play full screen")->excludes(windowed);
@@ -162,12 +188,26 @@ int main(int argc, char** argv) {
          "--size",
          [&](const std::string& s) {
            if (!app::parse_size(s, opt.width, opt.height))
-             throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768 (64..16384 each)");
+             throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768, each from 64 to 16384, got " + app::quoted(s));
          },
          "Window size in points, WIDTHxHEIGHT (default 1024x768)");
   cli.add_option("--screenshot", opt.screenshot, "Write a PNG of frame --frames (default 1) and exit");
-  cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
+  cli.add_option_function<std::string>(
+      "--frames",
+      [&](const std::string& s) {
+        auto v = app::parse_whole(s, 0, app::k_max_frames);
+        if (!v) throw CLI::ValidationError("--frames", "expected a whole number of frames from 0 to 1000000000, got " + app::quoted(s));
+        opt.frames = static_cast<long>(*v);
+      },
+      "Stop after this many frames (0 to 1000000000)");
+  cli.add_option_function<std::string>(
+      "--seconds",
+      [&](const std::string& s) {
+        auto v = app::parse_seconds(s, app::k_max_seconds);
+        if (!v) throw CLI::ValidationError("--seconds", "expected a number of seconds from 0 to 1000000, got " + app::quoted(s));
+        opt.seconds = *v;
+      },
+      "Stop after this many seconds of game time (0 to 1000000)");
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
   cli.add_flag("--low-quality", opt.low_quality,
