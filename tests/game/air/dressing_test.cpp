@@ -17,6 +17,7 @@
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -188,6 +189,28 @@ TEST(Background, CornersLieWhereTheCameraSeesTheScreenFrom200PixelsUp) {
     EXPECT_NEAR(sp.z, 350.0f, 0.05f) << i;
   }
   EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+}
+
+TEST(Scale, ScalesEveryEmitterFromWhatItFirstWasAndSkipsOnesThatWent) {
+  Scene s;
+  engine::Object& fx = s.h.world().create_object("Burst");
+  auto& p = fx.add<engine::ParticleSystem>(engine::ParticleSystemDesc{
+      .min_size = 1, .max_size = 2, .world_velocity = {0, 3, 0}, .random_velocity = {1, 1, 1}});
+  engine::Object& gone = s.h.world().create_object("Gone");
+  auto& sc = fx.add<Scale>();
+  sc.particleEmitters = {&p, &gone.add<engine::ParticleSystem>()};
+  sc.scale = 2;
+  sc.UpdateScale();
+  sc.scale = 3;  // from the first figures, not from the doubled ones
+  s.h.world().destroy(gone);
+  s.h.step();
+  sc.UpdateScale();
+  EXPECT_FALSE(sc.firstUpdate);
+  EXPECT_FLOAT_EQ(p.desc().min_size, 3);
+  EXPECT_FLOAT_EQ(p.desc().max_size, 6);
+  EXPECT_EQ(p.desc().world_velocity, glm::vec3(0, 9, 0));
+  EXPECT_EQ(p.desc().random_velocity, glm::vec3(3));
+  EXPECT_EQ(fx.transform().local_scale(), glm::vec3(3));
 }
 
 }  // namespace
