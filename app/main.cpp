@@ -19,6 +19,7 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
+#include "game/air/path_line.h"
 #include "game/battle/names.h"
 
 namespace {
@@ -132,6 +133,7 @@ int play(const app::Options& opt) {
   }
 
   air::set_low_quality_for_run(opt.low_quality);
+  PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
   world.load_scene(scene);
@@ -142,7 +144,7 @@ int play(const app::Options& opt) {
     if (frames + 1 == shot_frame) render->capture_next_frame();
     timer.begin();
     world.frame(platform.frame_seconds());
-    timer.end();
+    timer.end(world);
     ++frames;
     if (frames == shot_frame) {
       std::string error;
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
   cli.add_flag("--low-quality", opt.low_quality,
                "Simpler shading and fewer sea layers for slow machines, for this run (the settings page stores it)");
+  cli.add_flag("--show-paths", opt.show_paths, "Draw the aircraft's flight paths and drop zones (for tuning)");
   std::string scores_url;
   cli.add_option("--scores-url", scores_url,
                  "Base address of the global high-score service, such as https://scores.example.org "

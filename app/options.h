@@ -17,6 +17,7 @@ struct Options {
   std::string scene;
   bool attract = false;
   bool low_quality = false;
+  bool show_paths = false;  // draws the aircraft's flight paths and drop zones, for tuning
   // Window mode.
   bool windowed = false;
   bool fullscreen = false;

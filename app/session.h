@@ -24,7 +24,7 @@ class FrameTimer {
   void begin() { start_ = std::chrono::steady_clock::now(); }
   // Keeps the frame's cost only while a battle runs, so the idle frames after a game over do not
   // water the figures down; a run without a battle keeps them all.
-  void end();
+  void end(const engine::World& world);
   double mean_ms() const;
   double percentile_ms(double p) const;
   std::size_t count() const { return samples_.size(); }

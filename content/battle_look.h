@@ -21,6 +21,5 @@ void torpedo(engine::World& w, engine::Object& root);
 void water_burst(engine::World& w, engine::Object& root);
 void fireball(engine::World& w, engine::Object& root);
 void flak_burst(engine::World& w, engine::Object& root);
-void tracer(engine::World& w, engine::Object& root);
 
 }  // namespace content::look

@@ -1,5 +1,5 @@
 // The battle's pooled effects: white water thrown up by a depth charge, a ship's fireball with its
-// smoke, sparks and splash, the deck gun's flak bursts and its tracer.
+// smoke, sparks and splash, and the deck gun's flak bursts (its bullet streak is the air war's).
 #include "content/battle_look.h"
 #include "content/battle_palette.h"
 #include "engine/render/mesh.h"
@@ -127,14 +127,6 @@ void flak_burst(engine::World& w, Object& root) {
   k.gravity = 6;
   k.size_end = 0.5f;
   sparks.add<engine::ParticleSystem>(k);
-}
-
-void tracer(engine::World& w, Object& root) {
-  static MeshPtr m = MeshBuilder().box({0.16f, 0.16f, 1.6f}, {1, 0.85f, 0.45f, 1}).build("tracer");
-  Object& model = part(w, root, "Model");
-  auto& r = draw(model, m, true, false);
-  r.material().blend = engine::Blend::Additive;
-  r.material().fog = false;
 }
 
 }  // namespace content::look

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "content/air_war.h"
 #include "content/battle_look.h"
 #include "content/battle_palette.h"
 #include "content/battle_sounds.h"
@@ -266,6 +267,8 @@ void build_battle(World& w, bool mayhem) {
   Object& arrow = w.create_object("arrow");
   arrow.transform().set_position({0, 0.4f, 58});
   look::aiming_arrow(w, arrow);
+
+  content::air_war::dress(w, sub_obj);
 }
 
 // --- templates ------------------------------------------------------------------------------
@@ -313,17 +316,16 @@ void debris(World& w, Object& root) {
 }
 
 void pool_item(World& w, Object& root, PoolName kind) {
-  PoolEffect& fx = root.add<PoolEffect>();
   switch (kind) {
     case PoolName::ChargeExplosion:
       look::water_burst(w, root);
       bang(root);
-      fx.burst = 40;
+      root.add<PoolEffect>().burst = 40;
       break;
     case PoolName::ShipExplosion: {
       look::fireball(w, root);
       bang(root);
-      fx.burst = 60;
+      root.add<PoolEffect>().burst = 60;
       auto& spray = root.add<DetonatorSpray>();
       spray.sprayObject = air::names::Debris;
       spray.count = 8;
@@ -336,17 +338,17 @@ void pool_item(World& w, Object& root, PoolName kind) {
       break;
     }
     case PoolName::Flak:
-      look::flak_burst(w, root);
-      fx.burst = 24;
+      content::air_war::flak_item(w, root);
       break;
     case PoolName::Flash:
+      root.add<PoolEffect>();
       content::fleet_weapons::flash_item(w, root);
       break;
     case PoolName::Bullet:
-      root.set_layer(k_layer_gunshot);
-      look::tracer(w, root);
+      content::air_war::bullet_item(w, root);
       break;
     case PoolName::Shell:
+      root.add<PoolEffect>();
       content::fleet_weapons::shell_item(w, root);
       break;
     case PoolName::MAXPOOLS: break;

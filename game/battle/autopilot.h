@@ -1,6 +1,7 @@
 // Autopilot: plays a battle as a player would, for the attract mode and long headless runs. It
-// touches the screen through the same input road as a finger: the sea-surface point ahead of the
-// nearest enemy ship in the torpedo area, and the sky at aircraft when they come near.
+// touches the screen through the same input road as a finger: one finger taps the sea-surface point
+// ahead of the nearest enemy ship in the torpedo area, and another holds the sky area so that the deck
+// gun's bullets meet incoming torpedoes, convoy crates and aircraft where they will be.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -16,6 +17,9 @@ class Autopilot final : public engine::Behaviour {
   static constexpr const char* k_air_tag = "Airplane";
   // Enemy torpedoes running at the surface are shot at first: each one costs a point of hull.
   static constexpr const char* k_torpedo_tag = "EnemyTorpedo";
+  static constexpr const char* k_crate_tag = "ConvoyCrate";
+  // The rest of what comes in at the submarine and can be shot out of the air.
+  static constexpr const char* k_incoming_tags[] = {"DepthCharge", "Shell", "Missile"};
 
   // Seconds a finger stays down, and the pause before the next one; a little jitter keeps it
   // from firing on a metronome.
@@ -27,8 +31,15 @@ class Autopilot final : public engine::Behaviour {
   void update() override;
 
  private:
+  // The torpedo finger; true when it went down this frame.
+  bool sea_finger(float now);
+  // The gun finger, held while something in reach can be led; it lets go for a frame when the
+  // torpedo finger goes down, so that the torpedo finger comes first in the touch list.
+  void gun_finger(bool sea_began);
   bool pick_sea_target(glm::vec2& screen);
-  bool pick_air_target(glm::vec2& screen);
+  bool pick_gun_target(glm::vec2& screen);
+  // The sky-area point whose camera ray sends a bullet from the muzzle through `aim`.
+  bool gun_screen_point(const glm::vec3& aim, glm::vec2& screen) const;
   glm::vec2 to_screen(const glm::vec3& world_point, bool& visible) const;
 
   // Reused every frame, so the autopilot allocates nothing once it has seen a busy sea.
@@ -41,4 +52,11 @@ class Autopilot final : public engine::Behaviour {
   glm::vec3 tracked_pos_{0};
   double tracked_time_ = -1;
   glm::vec3 tracked_vel_{0};
+  // The gun's target, tracked the same way.
+  bool gun_down_ = false;
+  int gun_wait_ = 0;
+  engine::Ref<engine::Object> gun_tracked_;
+  glm::vec3 gun_pos_{0};
+  double gun_time_ = -1;
+  glm::vec3 gun_vel_{0};
 };

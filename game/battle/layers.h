@@ -7,3 +7,6 @@ inline constexpr int k_layer_ship = 9;          // the vessels
 inline constexpr int k_layer_torpedo = 10;      // the player's torpedoes
 inline constexpr int k_layer_enemy_weapon = 12; // depth charges, shells, missiles, enemy torpedoes
 inline constexpr int k_layer_gunshot = 13;      // the deck gun's shots
+inline constexpr int k_layer_air = 14;          // the attack aircraft
+inline constexpr int k_layer_dropzone = 15;     // the drop zones along the attack paths (triggers)
+inline constexpr int k_layer_supply = 16;       // the convoy crate

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/render/camera_component.h"
+#include "game/battle/canon.h"
 #include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
@@ -55,6 +56,7 @@ void EnemyTorpedo::on_contact(const engine::Contact& c) {
   if (spent_ || (c.other_layer != k_layer_gunshot && c.other_layer != k_layer_torpedo)) return;
   state = torpedostate::IDLE;
   Score::Addscore(500);
+  if (c.other_layer == k_layer_gunshot) ++Canon::torpedoes_shot_down;
   explode(false);
 }
 

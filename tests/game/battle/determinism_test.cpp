@@ -25,8 +25,8 @@ struct Pinned {
   std::uint64_t hash;
 };
 constexpr Pinned k_pinned[] = {
-    {battle::names::gamescene, 0x0db16d89d84b8a94ull},
-    {battle::names::gamesceneMayhem, 0xd8fec18b566944e7ull},
+    {battle::names::gamescene, 0xabde2f76e2d9890bull},
+    {battle::names::gamesceneMayhem, 0x6ae1bb033c3e40eaull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;

@@ -64,7 +64,8 @@ TEST(FleetBattle, TenMinutesOfClassicSinkShipsLoseSomeAndCostHealth) {
   EXPECT_GT(Game::kills, 20);
   EXPECT_GE(r.highest_level, 2);
   EXPECT_GT(r.escapes, 0);
-  EXPECT_GT(r.damage, 10);
+  // The deck gun shoots most depth charges and shells down; some still get through.
+  EXPECT_GT(r.damage, 0);
 }
 
 TEST(FleetBattle, MayhemTorpedoBoatsFireTorpedoesAndSomeEnemyTorpedoesAreShotDown) {
