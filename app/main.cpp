@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/air/dressing.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/subcommands.h"
@@ -155,6 +156,7 @@ int play(const app::Options& opt) {
     if (window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", max_seconds);
   }
 
+  air::set_low_quality_for_run(opt.low_quality);
   PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
@@ -235,6 +237,8 @@ int main(int argc, char** argv) {
       "Stop after this many seconds of game time (0 to 1000000)");
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  cli.add_flag("--low-quality", opt.low_quality,
+               "Simpler shading and fewer sea layers for slow machines, for this run (the settings page stores it)");
   cli.add_flag("--show-paths", opt.show_paths, "Draw the aircraft's flight paths and drop zones (for tuning)");
   std::string scores_url;
   cli.add_option("--scores-url", scores_url,

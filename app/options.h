@@ -16,6 +16,7 @@ struct Options {
   std::optional<double> seconds;
   std::string scene;
   bool attract = false;
+  bool low_quality = false;
   bool show_paths = false;  // draws the aircraft's flight paths and drop zones, for tuning
   // Window mode.
   bool windowed = false;

@@ -11,6 +11,9 @@ namespace content::look {
 
 void dress_battle(engine::World& w, bool mayhem);
 void sea_surface(engine::World& w, engine::Object& sea);
+// On slow machines (the low-quality setting or --low-quality): the cheapest shading for the sky,
+// the sea and the deep, and the sea's glints and the sun's path left out. Call after the sea.
+void optimise_if_asked(engine::World& w);
 void player_submarine(engine::World& w, engine::Object& sub);
 void aiming_arrow(engine::World& w, engine::Object& arrow);
 void torpedo(engine::World& w, engine::Object& root);

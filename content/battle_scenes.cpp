@@ -5,6 +5,7 @@
 
 #include "content/air_war.h"
 #include "content/battle_look.h"
+#include "content/battle_palette.h"
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
 #include "content/crates.h"
@@ -14,6 +15,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
+#include "engine/physics/body.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,6 +25,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/ui.h"
+#include "game/air/dressing.h"
+#include "game/air/fade_text_mesh.h"
+#include "game/air/names.h"
 #include "game/battle/autopilot.h"
 #include "game/battle/feedback.h"
 #include "game/battle/game.h"
@@ -234,13 +241,35 @@ void build_battle(World& w, bool mayhem) {
   // The camera sits at depth 19.92, high enough and tilted down so that the twelve lanes (depth 70
   // to 190) fill the torpedo area below the split line and the sky above it is the deck gun's.
   Object& cam = w.create_object("Main Camera");
-  cam.transform().set_position({0, 20, 19.92f});
-  cam.transform().set_rotation(engine::math::euler(10.0f, 0, 0));
-  cam.add<engine::CameraComponent>(engine::CameraDesc{.fov_y_degrees = 60, .near_clip = 0.3f, .far_clip = 900});
+  cam.transform().set_position(look::k_camera_at);
+  cam.transform().set_rotation(engine::math::euler(look::k_camera_pitch, 0, 0));
+  engine::CameraDesc lens{.fov_y_degrees = look::k_camera_fov, .near_clip = 0.3f, .far_clip = 900};
+  // The sky comes first, from a camera of its own on the same spot; the main camera draws the
+  // rest over it.
+  engine::CameraDesc sky_lens = lens;
+  sky_lens.depth = -1;
+  sky_lens.culling_mask = engine::layer_bit(look::k_layer_backdrop);
+  sky_lens.clear_color = glm::vec4(look::palette(mayhem).haze, 1);
+  sky_lens.main = false;
+  lens.clear = engine::ClearFlags::DepthOnly;
+  lens.culling_mask &= ~engine::layer_bit(look::k_layer_backdrop);
+  cam.add<engine::CameraComponent>(lens);
+  cam.add<MyCamera>();
+  Object& sky_cam = w.create_object("Backdrop Camera", &cam);
+  sky_cam.add<engine::CameraComponent>(sky_lens);
 
   Object& sea = w.create_object("Sea");
   sea.set_layer(k_layer_sea);
   look::sea_surface(w, sea);
+  // Around the battle: gulls overhead, a horn far off, the wash of the sea.
+  for (auto [name, clip, volume] : {std::tuple{"Gulls", content::sounds::gulls(), 0.35f},
+                                    std::tuple{"DistantHorn", content::sounds::distant_horn(), 0.25f},
+                                    std::tuple{"SeaWash", content::sounds::sea_wash(), 0.3f}}) {
+    Object& ambient = w.create_object(name, &sea);
+    ambient.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = volume});
+    ambient.add<PlaySound>().SFX_ToPlay = clip;
+  }
+  look::optimise_if_asked(w);
   Object& surface = w.create_object("SeaSurface");
   surface.set_layer(k_layer_sea);
   surface.add<engine::PlaneCollider>();
@@ -296,6 +325,8 @@ void level_banner(World& w, Object& root) {
   Object& text = child(w, root, "Text");
   level.TMPText = &text.add<engine::TextMesh>(engine::TextMeshDesc{
       .text = "Level", .color = {1.0f, 0.86f, 0.35f, 1}, .size = 4.5f});
+  // The words fade while the banner flies; the banner itself goes when it reaches the camera.
+  text.add<FadeTextMesh>().textmesh = level.TMPText;
 }
 
 void torpedo(World& w, Object& root) {
@@ -312,18 +343,46 @@ void torpedo(World& w, Object& root) {
   root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.45f, .height = 6.5f, .direction = engine::Axis::X});
 }
 
+// An explosion's bang: near the camera the sharp one, further off the dull one.
+void bang(Object& root) {
+  auto& source = root.add<engine::AudioSource>();
+  auto& ds = root.add<DetonatorSound>();
+  ds.nearSounds = {content::sounds::explosion_near()};
+  ds.farSounds = {content::sounds::explosion_far()};
+  ds._soundComponent = &source;
+}
+
+// A scrap of hull thrown out by a ship's explosion; it falls and is gone in a few seconds. It
+// touches nothing: wreckage decides no hit.
+void debris(World& w, Object& root) {
+  static engine::MeshPtr m = engine::MeshBuilder().box({0.9f, 0.35f, 0.6f}, {0.18f, 0.17f, 0.16f, 1}).build("debris");
+  root.add<engine::MeshRenderer>(engine::MeshRendererDesc{.mesh = m});
+  root.add<engine::Body>(engine::BodyDesc{.mass = 0.2f});
+  (void)w;
+}
+
 void pool_item(World& w, Object& root, PoolName kind) {
   switch (kind) {
     case PoolName::ChargeExplosion:
       look::water_burst(w, root);
-      root.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_far()});
+      bang(root);
       root.add<PoolEffect>().burst = 40;
       break;
-    case PoolName::ShipExplosion:
+    case PoolName::ShipExplosion: {
       look::fireball(w, root);
-      root.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_near()});
+      bang(root);
       root.add<PoolEffect>().burst = 60;
+      auto& spray = root.add<DetonatorSpray>();
+      spray.sprayObject = air::names::Debris;
+      spray.count = 8;
+      spray.startingRadius = 1.5f;
+      spray.minScale = 0.5f;
+      spray.maxScale = 1.4f;
+      spray.velocity = {9, 14, 9};
+      spray.upwardsBias = 2.5f;  // more up than out
+      spray.duration = 2.5f;
       break;
+    }
     case PoolName::Flak:
       content::air_war::flak_item(w, root);
       break;
@@ -346,6 +405,7 @@ content::Registration reg([](engine::Catalogue& c) {
   c.add_scene(names::gamescene, [](World& w) { build_battle(w, false); });
   c.add_scene(names::gamesceneMayhem, [](World& w) { build_battle(w, true); });
   c.add_template(names::Level, level_banner);
+  c.add_template(air::names::Debris, debris);
   c.add_template(names::Tigerfish, torpedo);
   for (int i = 0; i < PoolManager::kPools; ++i) {
     auto kind = static_cast<PoolName>(i);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/air/dressing.h"
 #include "content/catalogue.h"
 #include "content/menu_art.h"
 #include "content/sounds_menu.h"
@@ -110,6 +111,12 @@ void build_boot(World& w) {
       .from = {0, -110, 0}, .to = {0, -70, 0}, .duration = First::k_boot_seconds, .ease = engine::ui::Ease::EaseInOut});
   sub.object().get<engine::ui::TweenPosition>()->play_forward();
   label(w, root, {0, -300}, "DIVING...", 24, art::k_sonar, 400);
+
+  // The title sequence's sound: the dive ping.
+  content::menu_sounds::add(w);
+  Object& title = w.create_object("TitleSound");
+  title.add<engine::AudioSource>();
+  if (engine::AudioSystem* a = engine::audio(w)) title.add<Sound>().AllSounds = {a->clip(content::menu_sounds::k_title)};
 }
 
 // --- menu ----------------------------------------------------------------------------------------
@@ -132,6 +139,10 @@ void build_menu(World& w) {
 
   backdrop(w, root);
   label(w, root, {0, 312}, "BRINEWAKE", 84, art::k_ivory, 900);
+  // The sonar scope by the title: its sweep turns on the real clock.
+  sprite(w, root, "SonarScope", {-410, 300}, {120, 120}, "SonarScope", 1);
+  Object& sweep = sprite(w, root, "SonarSweep", {-410, 300}, {120, 120}, "SonarSweep", 2).object();
+  sweep.add<SpinObject>().SpinSpeed = {0, 0, -120};
   label(w, root, {0, 254}, "CHOOSE YOUR WAR", 24, art::k_brass, 600);
 
   // The three ways to play, down the left.

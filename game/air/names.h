@@ -37,8 +37,11 @@ inline constexpr const char* ConvoyCrateTag = "ConvoyCrate";
 // Messages: the mine button's press.
 inline constexpr const char* OnLaunchMine = "OnLaunchMine";
 
+// A piece of wreckage that an explosion throws out.
+inline constexpr const char* Debris = "Debris";
+
 inline constexpr std::array<const char*, 0> scenes{};
-inline constexpr std::array templates{zero,        P51,  HealthCrate, healthexplosion, Mine,
-                                      MineSplash, ConvoyCrate, ConvoyHeal,  SplashEffect};
+inline constexpr std::array templates{zero,       P51,         HealthCrate, healthexplosion, Mine,
+                                      MineSplash, ConvoyCrate, ConvoyHeal,  SplashEffect,    Debris};
 
 }  // namespace air::names

@@ -119,3 +119,31 @@ TEST(CommandLine, OneGameAtATimeOwnsADataFolderAndPrefsSetIsRefusedWhileItRuns) 
 }
 
 }  // namespace
+
+namespace {
+
+std::string log_of(const std::filesystem::path& dir) {
+  std::FILE* f = std::fopen((dir / "brinewake.log").c_str(), "r");
+  std::string text;
+  if (f == nullptr) return text;
+  std::array<char, 512> buf{};
+  while (std::fgets(buf.data(), static_cast<int>(buf.size()), f) != nullptr) text += buf.data();
+  std::fclose(f);
+  return text;
+}
+
+TEST(CommandLine, LowQualityIsForTheRunItIsGivenTo) {
+  engine::testing::TempDir dir;
+  auto battle = [&](const char* extra) {
+    return run("--headless --scene gamescene --frames 3 --data-dir '" + dir.path().string() + "' " + extra);
+  };
+  Outcome low = battle("--low-quality");
+  ASSERT_EQ(low.status, 0) << low.output;
+  EXPECT_NE(log_of(dir.path()).find("Using Diffuse shaders"), std::string::npos);
+  std::filesystem::remove(dir.path() / "brinewake.log");
+  Outcome normal = battle("");
+  ASSERT_EQ(normal.status, 0) << normal.output;
+  EXPECT_EQ(log_of(dir.path()).find("Using Diffuse shaders"), std::string::npos) << "the flag was stored";
+}
+
+}  // namespace
