@@ -13,6 +13,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/random.h"
 #include "engine/render/material.h"
+#include "game/shell/settings_page.h"
 
 namespace engine {
 class AudioSource;
@@ -25,7 +26,7 @@ namespace air {
 // The dressing's own random numbers, apart from the world's.
 engine::Random& dressing_random();
 // The plain setting (0 or 1) and the command-line switch for slow machines.
-inline constexpr const char* k_low_quality_key = "LowQuality";
+inline constexpr const char* k_low_quality_key = shell::settings::k_low_quality;  // the settings page's switch
 // True when the setting is 1 or the run was started with --low-quality.
 bool low_quality(engine::World& w);
 void set_low_quality_for_run(bool on);
