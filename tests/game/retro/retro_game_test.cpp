@@ -247,8 +247,10 @@ TEST(RetroGameOver, NothingMovesOrLaunchesAfterwardsButASinkStillCountsAndTheSco
   EXPECT_EQ(RetroGame::kills, 1);
   EXPECT_EQ(Score::Getscore(), boat.SunkScore);
 
+  // The high-score screen takes over now, and the boat goes with the Retro scene.
+  const int sunk_score = boat.SunkScore;
   r.h.step_seconds(0.6f);
-  EXPECT_EQ(Vaultrix::GetInt("CurrentScore", -1), boat.SunkScore);
+  EXPECT_EQ(Vaultrix::GetInt("CurrentScore", -1), sunk_score);
   EXPECT_EQ(RetroGame::state, RetroGame::gamestate::IN_HIGHSCORESSHOWING);
 }
 
