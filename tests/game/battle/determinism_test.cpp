@@ -26,7 +26,7 @@ struct Pinned {
 };
 constexpr Pinned k_pinned[] = {
     {battle::names::gamescene, 0x9dfddba84f9c08b7ull},
-    {battle::names::gamesceneMayhem, 0x60060b4e40397568ull},
+    {battle::names::gamesceneMayhem, 0xdb8640dd4edc55cdull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;
