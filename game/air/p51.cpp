@@ -14,20 +14,8 @@
 engine::Ref<PathLine> P51Paths::line;
 
 void P51Paths::start() {
-  for (int i = 0; i < k_controls; ++i) {
-    std::string name = air::names::P51Path0 + std::to_string(i);
-    if (engine::Object* o = world().find(name)) {
-      splinePoints[static_cast<std::size_t>(i)] = o->transform().position();
-    } else {
-      D::warn("P51Paths: no control point {0} in this scene", name);
-      splinePoints[static_cast<std::size_t>(i)] = i > 0 ? splinePoints[static_cast<std::size_t>(i - 1)] : glm::vec3(0, 35, 130);
-    }
-  }
-  PathLine& l = make_line(world(), &object(), 1, {0.35f, 0.8f, 1, 1});
-  l.fill(splinePoints, segments, loop);
-  const auto& pts = l.path().points();
-  for (std::size_t k = 0; k < pts.size() && k < points.size(); ++k) points[k] = pts[k];
-  line = &l;
+  line = &read_path(world(), object(), "P51Paths", air::names::P51Path0, splinePoints, {0, 35, 130}, segments, loop,
+                    {0.35f, 0.8f, 1, 1}, points);
 }
 
 glm::vec3 P51::path_point(float t) const {

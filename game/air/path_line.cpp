@@ -4,6 +4,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/air/names.h"
+#include "game/shell/diagnostics.h"
 
 bool PathLine::show_paths = false;
 
@@ -26,4 +27,23 @@ PathLine& make_line(engine::World& w, engine::Object* parent, float width, glm::
   r.material().double_sided = true;
   r.set_visible(false);
   return line;
+}
+
+PathLine& read_path(engine::World& w, engine::Object& owner, const char* who, const std::string& prefix,
+                    std::span<glm::vec3> controls, glm::vec3 fallback, int segments, bool closed, glm::vec4 colour,
+                    std::span<glm::vec3> samples) {
+  for (std::size_t j = 0; j < controls.size(); ++j) {
+    std::string name = prefix + std::to_string(j);
+    if (engine::Object* o = w.find(name)) {
+      controls[j] = o->transform().position();
+    } else {
+      D::warn("{0}: no control point {1} in this scene", who, name);
+      controls[j] = j > 0 ? controls[j - 1] : fallback;
+    }
+  }
+  PathLine& l = make_line(w, &owner, 1, colour);
+  l.fill(controls, segments, closed);
+  const auto& pts = l.path().points();
+  for (std::size_t k = 0; k < pts.size() && k < samples.size(); ++k) samples[k] = pts[k];
+  return l;
 }

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <span>
+#include <string>
 
 #include "engine/core/object.h"
 #include "engine/math/spline.h"
@@ -35,3 +36,11 @@ class PathLine final : public engine::Component {
 // A line object named "Spline" under `parent`: no texture, `width` wide, drawn as one continuous
 // line once filled (and only with --show-paths).
 PathLine& make_line(engine::World& w, engine::Object* parent, float width, glm::vec4 colour);
+
+// A flight path read from the scene: the control points are the objects named prefix + "0",
+// prefix + "1", ... (one that is missing folds onto the one before it, the first onto `fallback`,
+// so the path still flies, with a warning naming `who`). The line through them is made under
+// `owner`, and its samples are copied into `samples`.
+PathLine& read_path(engine::World& w, engine::Object& owner, const char* who, const std::string& prefix,
+                    std::span<glm::vec3> controls, glm::vec3 fallback, int segments, bool closed, glm::vec4 colour,
+                    std::span<glm::vec3> samples);

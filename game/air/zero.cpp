@@ -22,25 +22,9 @@
 std::array<engine::Ref<PathLine>, ZeroPaths::k_paths> ZeroPaths::lines{};
 
 void ZeroPaths::start() {
-  for (int i = 0; i < k_paths; ++i) {
-    auto& controls = splinePoints[static_cast<std::size_t>(i)];
-    for (int j = 0; j < k_controls; ++j) {
-      std::string name = air::names::Path + std::to_string(i) + std::to_string(j);
-      if (engine::Object* o = world().find(name)) {
-        controls[static_cast<std::size_t>(j)] = o->transform().position();
-      } else {
-        // A missing control point folds onto the one before it: the path still flies.
-        D::warn("ZeroPaths: no control point {0} in this scene", name);
-        controls[static_cast<std::size_t>(j)] = j > 0 ? controls[static_cast<std::size_t>(j - 1)] : glm::vec3(0, 40, 200);
-      }
-    }
-    PathLine& l = make_line(world(), &object(), 1, {1, 0.35f, 0.25f, 1});
-    l.fill(controls, segments, loop);
-    const auto& pts = l.path().points();
-    for (std::size_t k = 0; k < pts.size() && k < points[static_cast<std::size_t>(i)].size(); ++k)
-      points[static_cast<std::size_t>(i)][k] = pts[k];
-    lines[static_cast<std::size_t>(i)] = &l;
-  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(k_paths); ++i)
+    lines[i] = &read_path(world(), object(), "ZeroPaths", air::names::Path + std::to_string(i), splinePoints[i],
+                          {0, 40, 200}, segments, loop, {1, 0.35f, 0.25f, 1}, points[i]);
 }
 
 glm::vec3 Zero::path_point(float t) const {
