@@ -4,13 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #endif
 
+#include "game/air/dressing.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/subcommands.h"
@@ -22,6 +25,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "game/battle/game.h"
+#include "game/air/path_line.h"
 #include "game/battle/names.h"
 
 namespace {
@@ -40,6 +44,9 @@ constexpr double k_unattended_seconds = 60.0;
 // One run of the game: the window, the world and the frame loop's counters. Lives on the heap,
 // since in a browser the page calls frame() from its own loop after main has returned.
 struct Run {
+  // Held for the whole run: one game at a time owns a data folder.
+  engine::FolderLock lock;
+  // Before the world, so that the world (and its renderer's GL objects) goes first.
   std::unique_ptr<engine::SdlPlatform> window;
   engine::HeadlessPlatform headless;
   std::unique_ptr<engine::World> world;
@@ -59,7 +66,7 @@ struct Run {
     if (frames + 1 == shot_frame) render->capture_next_frame();
     timer.begin();
     world->frame(platform->frame_seconds());
-    timer.end();
+    timer.end(*world);
     ++frames;
     if (frames == shot_frame) write_screenshot();
     if (world->quit_requested()) return false;
@@ -102,8 +109,38 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
     return nullptr;
   }
 
+  // One game at a time owns a data folder, for its whole run: a second would save over the
+  // first's preferences when it ends, and so would a `prefs set` made while it runs.
+  const std::filesystem::path data_dir =
+      opt.data_dir.empty() ? engine::default_data_dir("Brinewake", "Brinewake") : std::filesystem::path(opt.data_dir);
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  engine::FolderLock lock = engine::FolderLock::take(data_dir, "the game");
+  // A tool such as `prefs set` holds it for a moment only: wait for that, never for another game.
+  if (!lock.held() && lock.error().empty() && lock.holder().rfind("the game", 0) != 0)
+    lock = engine::FolderLock::take(data_dir, "the game", 10.0);
+  if (!lock.held() && lock.error().empty()) {
+    std::fprintf(stderr, "brinewake: the data folder %s is in use by %s; close it first, or give another --data-dir\n",
+                 data_dir.string().c_str(), lock.holder().c_str());
+    *rc = 1;
+    return nullptr;
+  }
+  if (!lock.held()) std::fprintf(stderr, "brinewake: %s; playing on without it\n", lock.error().c_str());
+
   auto run = std::make_unique<Run>();
-  // The window comes first: its GL context is what the renderer draws with.
+  run->lock = std::move(lock);
+  engine::WorldDesc wd;
+  wd.data_dir = data_dir;
+  wd.seed = opt.seed;
+  run->world = std::make_unique<engine::World>(wd, catalogue);
+  engine::World& world = *run->world;
+  // The command line's window mode is the player's choice from now on; otherwise the window
+  // opens as it was left.
+  engine::Settings& prefs = world.settings();
+  if (opt.fullscreen || opt.windowed) prefs.set_int("Fullscreen", opt.fullscreen ? 1 : 0);
+  world.screen().fullscreen = prefs.get_int("Fullscreen", 0) == 1;
+
+  // The window comes before the systems: its GL context is what the renderer draws with.
   bool unattended = opt.headless;
   if (!opt.headless) {
 #ifndef __EMSCRIPTEN__
@@ -118,12 +155,28 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
     bool offscreen = driver != nullptr && std::string(driver) == "offscreen";
     // Nobody hears an offscreen run: no sound device is opened for it.
     if (offscreen && std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::SdlPlatformDesc pd{.width = opt.width,
-                               .height = opt.height,
-                               .fullscreen = opt.fullscreen && !opt.windowed,
+    int w = opt.width, h = opt.height;
+    std::optional<glm::ivec2> at;
+    // Offscreen runs (screenshots, unattended play) keep their fixed size and remember nothing.
+    bool remember = !offscreen;
+    if (remember && !opt.size_given && prefs.has_key("WindowWidth") && prefs.has_key("WindowHeight")) {
+      // A size edited by hand out of reason is the default size instead.
+      int sw = prefs.get_int("WindowWidth", w), sh = prefs.get_int("WindowHeight", h);
+      if (sw >= 64 && sh >= 64 && sw <= 16384 && sh <= 16384) {
+        w = sw;
+        h = sh;
+      }
+    }
+    if (remember && prefs.has_key("WindowX") && prefs.has_key("WindowY"))
+      at = glm::ivec2(prefs.get_int("WindowX", 0), prefs.get_int("WindowY", 0));
+    engine::SdlPlatformDesc pd{.width = w,
+                               .height = h,
+                               .position = at,
+                               .fullscreen = world.screen().fullscreen,
                                // Offscreen runs and screenshots step a fixed 1/60 s, so frame N is
                                // the same picture every time.
-                               .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f};
+                               .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f,
+                               .remember_window = remember};
     std::string error;
     run->window = engine::SdlPlatform::create(pd, &error);
     if (!run->window) {
@@ -147,11 +200,6 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
     return nullptr;
   }
 
-  engine::WorldDesc wd;
-  wd.data_dir = opt.data_dir;
-  wd.seed = opt.seed;
-  run->world = std::make_unique<engine::World>(wd, catalogue);
-  engine::World& world = *run->world;
   run->platform = run->window ? static_cast<engine::Platform*>(run->window.get()) : &run->headless;
   engine::install_systems(world, engine::SystemsDesc{.headless = !run->window, .platform = run->window.get()});
   if (run->window) world.log().info("brinewake: window on " + run->window->name());
@@ -174,6 +222,8 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
     if (run->window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", run->max_seconds);
   }
 
+  air::set_low_quality_for_run(opt.low_quality);
+  PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
   world.load_scene(scene);
@@ -232,7 +282,14 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", std::string("brinewake ") + k_version);
   app::Options opt;
   cli.add_option("--data-dir", opt.data_dir, "Folder for settings, preferences and the log (default: per-user data folder)");
-  cli.add_option("--seed", opt.seed, "Random seed; the same seed replays the same game (default: from the clock)");
+  cli.add_option_function<std::string>(
+      "--seed",
+      [&](const std::string& s) {
+        auto v = app::parse_seed(s);
+        if (!v) throw CLI::ValidationError("--seed", "expected a whole number from 0 to 18446744073709551615, got " + app::quoted(s));
+        opt.seed = *v;
+      },
+      "Random seed; the same seed replays the same game (default: from the clock)");
   cli.add_flag("--headless", opt.headless, "Run without a window, sound or rendering");
   auto* windowed = cli.add_flag("--windowed", opt.windowed, "Play in a window (the default)");
   cli.add_flag("--fullscreen", opt.fullscreen, "Play full screen")->excludes(windowed);
@@ -240,14 +297,32 @@ int main(int argc, char** argv) {
          "--size",
          [&](const std::string& s) {
            if (!app::parse_size(s, opt.width, opt.height))
-             throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768 (64..16384 each)");
+             throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768, each from 64 to 16384, got " + app::quoted(s));
+           opt.size_given = true;
          },
-         "Window size in points, WIDTHxHEIGHT (default 1024x768)");
+         "Window size in points, WIDTHxHEIGHT (default: as the window was left, else 1024x768)");
   cli.add_option("--screenshot", opt.screenshot, "Write a PNG of frame --frames (default 1) and exit");
-  cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
+  cli.add_option_function<std::string>(
+      "--frames",
+      [&](const std::string& s) {
+        auto v = app::parse_whole(s, 0, app::k_max_frames);
+        if (!v) throw CLI::ValidationError("--frames", "expected a whole number of frames from 0 to 1000000000, got " + app::quoted(s));
+        opt.frames = static_cast<long>(*v);
+      },
+      "Stop after this many frames (0 to 1000000000)");
+  cli.add_option_function<std::string>(
+      "--seconds",
+      [&](const std::string& s) {
+        auto v = app::parse_seconds(s, app::k_max_seconds);
+        if (!v) throw CLI::ValidationError("--seconds", "expected a number of seconds from 0 to 1000000, got " + app::quoted(s));
+        opt.seconds = *v;
+      },
+      "Stop after this many seconds of game time (0 to 1000000)");
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  cli.add_flag("--low-quality", opt.low_quality,
+               "Simpler shading and fewer sea layers for slow machines, for this run (the settings page stores it)");
+  cli.add_flag("--show-paths", opt.show_paths, "Draw the aircraft's flight paths and drop zones (for tuning)");
   std::string scores_url;
   cli.add_option("--scores-url", scores_url,
                  "Base address of the global high-score service, such as https://scores.example.org "

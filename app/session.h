@@ -24,7 +24,7 @@ class FrameTimer {
   void begin() { start_ = std::chrono::steady_clock::now(); }
   // Keeps the frame's cost only while a battle runs, so the idle frames after a game over do not
   // water the figures down; a run without a battle keeps them all.
-  void end();
+  void end(const engine::World& world);
   double mean_ms() const;
   double percentile_ms(double p) const;
   std::size_t count() const { return samples_.size(); }
@@ -35,7 +35,7 @@ class FrameTimer {
   std::vector<double> samples_;
 };
 
-// Score, kills, level reached, health, convoy and frame costs, one per line.
+// Score, kills, level reached, health, convoy, crates and mines, and frame costs, one per line.
 std::string battle_summary(const engine::World& world, long frames, const FrameTimer& timer);
 
 }  // namespace app

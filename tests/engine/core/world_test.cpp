@@ -176,6 +176,35 @@ TEST_F(CoreTest, DeactivationEndsRoutinesButKeepsDelayedCalls) {
   EXPECT_EQ(t.invoked, 1);
 }
 
+// A routine that hides its own object (an announcement that fades out) ends there, cleanly, and
+// starts afresh when the object is shown again.
+class SelfHiding final : public Behaviour {
+ public:
+  int runs = 0, after_hide = 0;
+  void on_enable() override { start_routine(run()); }
+  engine::Routine run() {
+    ++runs;
+    co_await engine::next_frame();
+    object().set_active(false);
+    ++after_hide;  // the routine carries on to its next wait, then goes
+    co_await engine::next_frame();
+    ++after_hide;
+  }
+};
+
+TEST_F(CoreTest, ARoutineThatDeactivatesItsOwnObjectEndsCleanly) {
+  Object& o = h.world().create_object("banner");
+  auto& b = o.add<SelfHiding>();
+  h.step(3);
+  EXPECT_FALSE(o.active_self());
+  EXPECT_EQ(b.after_hide, 1);
+  EXPECT_EQ(b.routine_count(), 0);
+  o.set_active(true);
+  h.step(3);
+  EXPECT_EQ(b.runs, 2);
+  EXPECT_EQ(b.after_hide, 2);
+}
+
 TEST_F(CoreTest, SceneSwapKeepsSurvivorsAndHappensAtTheEndOfTheFrame) {
   ASSERT_TRUE(h.load("one"));
   EXPECT_EQ(h.world().scene_name(), "one");
