@@ -27,9 +27,9 @@ asan: setup
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# The browser build: the libraries from Debian's sources (built once, kept under build/web-deps),
+# The browser build: the libraries from Debian's sources (built once, kept in ~/.cache/brinewake),
 # then the game as build/web/site, a folder of static files to serve.
-WEB_ENV = EM_CONFIG=$(CURDIR)/build/web-deps/emscripten.config EM_CACHE=$(CURDIR)/build/web-deps/emcache NODE_PATH=/usr/share/nodejs
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 web: setup
 	JOBS=$(JOBS) bash scripts/web-deps
 	$(WEB_ENV) cmake --preset web -DBRINEWAKE_WERROR=$(WERROR) >/dev/null

@@ -9,6 +9,9 @@ endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${BRINEWAKE_WEB_DEPS}")
 list(APPEND CMAKE_PREFIX_PATH "${BRINEWAKE_WEB_DEPS}")
 set(BULLET_ROOT "${BRINEWAKE_WEB_DEPS}")
+# The game has no soft bodies, so that library is not built; Bullet's finder asks for it all the
+# same, and is given one it already links.
+set(BULLET_SOFTBODY_LIBRARY "${BRINEWAKE_WEB_DEPS}/lib/libBulletDynamics.a" CACHE FILEPATH "no soft bodies in the game")
 set(OPENSSL_ROOT_DIR "${BRINEWAKE_WEB_DEPS}")
 set(OPENSSL_USE_STATIC_LIBS ON)
 set(ICU_ROOT "${BRINEWAKE_WEB_DEPS}")
