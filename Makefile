@@ -35,14 +35,17 @@ web: setup
 	$(WEB_ENV) cmake --preset web -DBRINEWAKE_WERROR=$(WERROR) >/dev/null
 	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
 
-# The tests under node, then the page in headless chromium.
+# The tests under node, then the page in headless chromium, against the score service built
+# natively (it serves the page under /play/).
 web-test: web
 	$(WEB_ENV) ctest --preset web -j $(JOBS)
+	cmake --preset default -DBRINEWAKE_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset default --target brinewake-scores -j $(JOBS)
 	node --test tests/web/
 
 # The browser test, keeping its screenshots in docs/.
 web-shots: web
-	BRINEWAKE_SHOTS=docs node --test tests/web/
+	BRINEWAKE_SHOTS=docs node --test tests/web/browser.test.mjs
 
 bench: release
 	@for b in build/release/bench/bench_*; do $$b; done

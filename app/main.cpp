@@ -237,12 +237,6 @@ Run* g_page_run = nullptr;
 
 int play(const app::Options& opt) {
   int rc = 0;
-#ifdef __EMSCRIPTEN__
-  // The page keeps the data folder in IndexedDB and copies each saved file there.
-  engine::set_file_saved_hook([](const std::filesystem::path&) {
-    EM_ASM({ if (Module.brinewakeSaved) Module.brinewakeSaved(); });
-  });
-#endif
   std::unique_ptr<Run> run = start(opt, &rc);
   if (!run) return rc;
 #ifdef __EMSCRIPTEN__
@@ -278,6 +272,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int brinewake_battle_running() { return Game::ga
 #endif
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // The page keeps the data folder in IndexedDB and copies each saved file there, the game's
+  // and a subcommand's alike.
+  engine::set_file_saved_hook([](const std::filesystem::path&) {
+    EM_ASM({ if (Module.brinewakeSaved) Module.brinewakeSaved(); });
+  });
+#endif
   CLI::App cli{"Brinewake: sink the ships crossing the lanes from your submarine."};
   cli.set_version_flag("--version", std::string("brinewake ") + k_version);
   app::Options opt;
