@@ -168,6 +168,7 @@ struct SteerCase {
   bool left_key, right_key;
   int dir;
 };
+void PrintTo(const SteerCase& c, std::ostream* os) { *os << c.name; }
 
 class RetroSteering : public ::testing::TestWithParam<SteerCase> {};
 
