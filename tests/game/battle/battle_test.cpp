@@ -240,6 +240,16 @@ TEST(Score, ClampsAndFormats) {
   EXPECT_EQ(Score::health, 0);
 }
 
+TEST(Score, ANewBattleShowsAFullHullAndAnEmptyConvoyBarWhateverTheLastOneLeft) {
+  // What a lost battle leaves behind in the class-wide totals.
+  Score::health = 0;
+  Score::convoy = 5;
+  Battle b;
+  auto bar = [&](const char* name) { return b.h.world().find(name)->get<engine::ui::ProgressBar>()->value(); };
+  EXPECT_FLOAT_EQ(bar("HealthSlider"), 1.0f);
+  EXPECT_FLOAT_EQ(bar("ConvoySlider"), 0.0f);
+}
+
 TEST(Score, StoredRankAboveElevenShowsAsEleven) {
   engine::testing::Harness h;
   Vaultrix::SetSecretKey(battle_test::k_secret);
