@@ -64,8 +64,15 @@ TEST(Battle, RemovalsFreeLanesAndOnlySinkingsCount) {
   Game::RemoveShip(5, true, Game::ShipStance::FRIENDLY);  // a sunk cargo ship is a kill too
   EXPECT_EQ(Game::kills, 1);
   EXPECT_EQ(Game::numfriendlyinplay, 0);  // clamped at 0
+  // A ship leaving with RECHARGE counts as an enemy: the enemy count falls, the friendly one stays.
+  Game::numshipsinplay = 2;
+  Game::numfriendlyinplay = 1;
+  Game::lanesused[1] = 1;
   Game::RemoveShip(1, false, Game::ShipStance::RECHARGE);
-  EXPECT_EQ(Game::numshipsinplay, 0);
+  EXPECT_EQ(Game::numshipsinplay, 1);
+  EXPECT_EQ(Game::numfriendlyinplay, 1);
+  EXPECT_EQ(Game::lanesused[1], 0);
+  EXPECT_EQ(Game::kills, 1);
 }
 
 TEST(Battle, LaneDepths) {
