@@ -43,6 +43,7 @@ struct RenderStats {
   int particles = 0;
   int glyphs = 0;
   int widgets = 0;  // UI widgets drawn
+  int programs = 0;  // distinct shader programs the frame used (each a set of shading features)
 };
 
 class RenderSystem final : public System {
