@@ -87,6 +87,9 @@ class RenderSystem final : public System {
   bool draws() const { return backend_->draws(); }
   const RenderBackend& backend() const { return *backend_; }
   void set_finish_frames(bool f) { backend_->set_finish_frames(f); }
+  // While off, frames are simulated (particles included) but not drawn: for measurements that
+  // fast-forward a scene to the moment they time.
+  void set_drawing(bool on) { drawing_ = on; }
   // The next drawn frame is read back; captured() holds it afterwards.
   void capture_next_frame() { capture_ = true; }
   const Image* captured() const { return captured_ok_ ? &image_ : nullptr; }
@@ -133,6 +136,7 @@ class RenderSystem final : public System {
   std::uint64_t particle_seeds_ = 0;
   bool capture_ = false;
   bool captured_ok_ = false;
+  bool drawing_ = true;
   Image image_;
   RenderStats stats_;
 };
