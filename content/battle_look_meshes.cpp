@@ -236,7 +236,7 @@ void dress_battle(engine::World& w, bool mayhem) {
   sky_material->lit = false;
   sky_material->fog = false;
   sky_material->double_sided = true;
-  sky_material->far = true;
+  sky_material->backdrop = true;
   sky.add<Background>().BackgroundMaterial = sky_material;
 
   Object& clouds = w.create_object("Clouds");

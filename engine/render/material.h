@@ -2,7 +2,6 @@
 // is blended and lit. Renderers may share one material; changing it changes all of them.
 #pragma once
 
-#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -24,13 +23,11 @@ enum class Blend { Opaque, Alpha, Additive };
 // other blend lays it over by its alpha); its vertex colours are not used.
 struct Overlay {
   Ref<MeshRenderer> renderer;
-  // A point of the overlay's object (x, y, z, 1) to its texture coordinates, before its offset and
-  // tiling: (uv_from_local * p).xy. Outside the coordinates its mesh spans there is no overlay.
-  glm::mat4 uv_from_local{1};
-  // A backdrop seen from the camera: the point is where the view ray through the surface meets
-  // the overlay's plane, local z = plane_z. Otherwise it is the surface's own point.
+  // Its mesh is flat, its texture coordinates running evenly across it (as on a quad, a grid or a
+  // disc); they are worked out from its first triangle, and outside those its mesh spans there is
+  // no overlay. The surface's point is carried straight across the overlay's plane, or, for a
+  // backdrop seen from the camera, taken where the view ray through it meets that plane.
   bool from_eye = false;
-  float plane_z = 0;
 };
 
 struct Material {
@@ -48,7 +45,7 @@ struct Material {
   int render_queue = -1;
   // Behind everything its camera draws, as if at the far plane: a backdrop. It is drawn after the
   // other opaque surfaces, so only where none of them is.
-  bool far = false;
+  bool backdrop = false;
   // For a see-through surface: what shows through it where its camera draws nothing behind it
   // (the deep under the sea). It is then drawn as if opaque there, over this colour, and blended
   // only over what does lie behind it.

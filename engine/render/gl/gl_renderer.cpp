@@ -206,7 +206,7 @@ struct Item {
   glm::vec4 color{1};
   glm::vec2 uv_offset{0}, uv_scale{1};
   Blend blend = Blend::Opaque;
-  bool lit = true, fog = true, double_sided = false, far = false, backed = false;
+  bool lit = true, fog = true, double_sided = false, backdrop = false, backed = false;
   glm::vec3 backing{0};
   int layer = -1;  // into the frame's overlays
   int queue = Material::k_transparent_queue;
@@ -232,7 +232,7 @@ class GlRenderer final : public RenderBackend {
     GLuint id = 0;
     bool failed = false;
     std::uint64_t pass = 0;  // the pass whose camera and light it holds
-    GLint model, view, proj, normal_matrix, uv_offset, uv_scale, far, texture, color, out, backing, light_dir,
+    GLint model, view, proj, normal_matrix, uv_offset, uv_scale, at_far, texture, color, out, backing, light_dir,
         light_color, ambient, fog_color, fog_range, layer_from_world, layer_uv, layer_from_eye, layer_eye,
         layer_plane, layer_texture, layer_color, layer_offset, layer_scale, layer_span, layer_fog;
   };
@@ -286,7 +286,7 @@ class GlRenderer final : public RenderBackend {
   std::size_t dyn_capacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
-  std::vector<Item> opaque_, backed_, far_, sorted_;
+  std::vector<Item> opaque_, backed_, backdrops_, sorted_;
   std::vector<LayerDraw> layers_;
   std::vector<const MeshRenderer*> claimed_;
   std::vector<Vertex> dynamic_;
@@ -372,7 +372,7 @@ bool GlRenderer::build(unsigned features, std::string* error) {
   p.normal_matrix = loc("u_normal_matrix");
   p.uv_offset = loc("u_uv_offset");
   p.uv_scale = loc("u_uv_scale");
-  p.far = loc("u_far");
+  p.at_far = loc("u_far");
   p.texture = loc("u_texture");
   p.color = loc("u_color");
   p.out = loc("u_out");
@@ -603,7 +603,7 @@ int GlRenderer::add_layer(RenderSystem& scene, const Overlay& o, const math::Cam
 void GlRenderer::collect(RenderSystem& scene, CameraComponent& cam, const math::Camera& lens) {
   opaque_.clear();
   backed_.clear();
-  far_.clear();
+  backdrops_.clear();
   sorted_.clear();
   dynamic_.clear();
   layers_.clear();
@@ -629,17 +629,17 @@ void GlRenderer::collect(RenderSystem& scene, CameraComponent& cam, const math::
     it.lit = m.lit;
     it.fog = m.fog;
     it.double_sided = m.double_sided;
-    it.far = m.far && !paint;
+    it.backdrop = m.backdrop && !paint;
     it.backed = m.backed && m.blend == Blend::Alpha && !paint;
     it.backing = glm::vec3(m.backing);
     if (m.overlay.renderer) it.layer = add_layer(scene, m.overlay, lens);
     it.order = r->sorting_order();
     it.depth = depth_of(glm::vec3(it.model[3]));
     it.serial = r->serial;
-    it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + far_.size() + sorted_.size());
+    it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + backdrops_.size() + sorted_.size());
     if (it.backed) backed_.push_back(it);
     else if (paint || m.transparent()) sorted_.push_back(it);
-    else if (it.far) far_.push_back(it);
+    else if (it.backdrop) backdrops_.push_back(it);
     else opaque_.push_back(it);
   }
   for (ParticleSystem* ps : scene.particle_systems())
@@ -676,7 +676,7 @@ void GlRenderer::add_particles(RenderSystem& scene, const ParticleSystem& ps, co
   it.queue = ps.render_queue();
   it.depth = glm::dot(ps.transform().position() - lens.position, lens.forward());
   if (stats_) stats_->particles += ps.particle_count();
-  it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + far_.size() + sorted_.size());
+  it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + backdrops_.size() + sorted_.size());
   sorted_.push_back(it);
 }
 
@@ -717,7 +717,7 @@ void GlRenderer::add_text(RenderSystem& scene, const TextMesh& t, const math::Ca
   it.order = t.sorting_order();
   it.depth = glm::dot(t.transform().position() - lens.position, lens.forward());
   if (stats_) stats_->glyphs += static_cast<int>(glyphs.size());
-  it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + far_.size() + sorted_.size());
+  it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + backdrops_.size() + sorted_.size());
   sorted_.push_back(it);
 }
 
@@ -734,7 +734,7 @@ void GlRenderer::draw(const Item& it, Out out) {
   gl_.Uniform2f(p.uv_offset, it.uv_offset.x, it.uv_offset.y);
   gl_.Uniform2f(p.uv_scale, it.uv_scale.x, it.uv_scale.y);
   gl_.Uniform4f(p.color, it.color.r, it.color.g, it.color.b, it.color.a);
-  gl_.Uniform1i(p.far, it.far ? 1 : out == Out::OverBacking ? 2 : 0);
+  gl_.Uniform1i(p.at_far, it.backdrop ? 1 : out == Out::OverBacking ? 2 : 0);
   // A blended surface carrying added light blends premultiplied, so the light comes on top.
   if (out == Out::Plain && layer && layer->additive && it.blend == Blend::Alpha) out = Out::Premultiplied;
   gl_.Uniform1i(p.out, static_cast<int>(out));
@@ -763,7 +763,7 @@ void GlRenderer::draw(const Item& it, Out out) {
   if (out == Out::OverBacking || (it.blend == Blend::Opaque && out == Out::Plain)) {
     gl_.Disable(GL_BLEND);
     // A backdrop needs no depth of its own: nothing is drawn behind it.
-    gl_.DepthMask(depth_enabled_ && !it.far ? GL_TRUE : GL_FALSE);
+    gl_.DepthMask(depth_enabled_ && !it.backdrop ? GL_TRUE : GL_FALSE);
   } else {
     gl_.Enable(GL_BLEND);
     if (out == Out::Premultiplied) gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -866,7 +866,7 @@ void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ive
     gl_.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   collect(scene, cam, lens);
-  if (opaque_.empty() && backed_.empty() && far_.empty() && sorted_.empty()) return;
+  if (opaque_.empty() && backed_.empty() && backdrops_.empty() && sorted_.empty()) return;
   begin_pass(scene, lens, size);
   // Nearest first, so that hidden surfaces fail the depth test early; each marks its pixels for
   // the see-through surfaces that follow.
@@ -887,7 +887,7 @@ void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ive
   for (const Item& it : backed_) draw_backed(it);
   if (mark) gl_.Disable(GL_STENCIL_TEST);
   // Backdrops last of the opaque things: only the pixels nothing else covers are shaded.
-  for (const Item& it : far_) draw(it);
+  for (const Item& it : backdrops_) draw(it);
   draw_sorted();
 }
 
@@ -916,7 +916,7 @@ void GlRenderer::draw_ui(RenderSystem& scene, glm::ivec2 size) {
     gl_.Uniform2f(p.uv_offset, 0, 0);
     gl_.Uniform2f(p.uv_scale, 1, 1);
     gl_.Uniform4f(p.color, 1, 1, 1, 1);
-    gl_.Uniform1i(p.far, 0);
+    gl_.Uniform1i(p.at_far, 0);
     gl_.Uniform1i(p.out, 0);
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthMask(GL_FALSE);

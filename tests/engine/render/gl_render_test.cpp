@@ -170,7 +170,7 @@ TEST(GlRenderer, ABackdropShowsOnlyWhereNothingElseIsAndCarriesWhatLiesBeyondIt)
   REQUIRE_GL(s.o);
   // The backdrop stands nearer than the red quad, yet is drawn behind it.
   auto& sky = s.quad("sky", {0, 0, 20}, {30, 30}, {0, 0, 0.5f, 1});
-  sky.material().far = true;
+  sky.material().backdrop = true;
   s.quad("ship", {-3, 0, 40}, {4, 4}, {1, 0, 0, 1});
   // A cloud far beyond the backdrop, seen through it from the camera: where it would be on screen.
   auto& cloud = s.quad("cloud", {12, 0, 100}, {20, 20}, {1, 1, 1, 1}, true);
@@ -198,7 +198,7 @@ TEST(GlRenderer, ABackedSurfaceShowsItsBackingWhereNothingLiesUnderItAndBlendsOv
   s.quad("under", {-2, 0, 20}, {4, 20}, {0, 1, 0, 1});   // behind the sea: seen through it
   s.quad("above", {2, 2, 5}, {1, 1}, {1, 1, 1, 1});      // in front of it: untouched
   auto& sky = s.quad("sky", {0, 0, 30}, {60, 60}, {1, 1, 0, 1});
-  sky.material().far = true;                             // hidden by the sea, shown beside it
+  sky.material().backdrop = true;                             // hidden by the sea, shown beside it
   // Something drawn after the sea and behind it still shows over it, as over a blended sea.
   auto& late = s.quad("late", {2, -2, 15}, {1, 1}, {1, 1, 1, 0.5f}, true);
   late.set_sorting_order(1);
