@@ -32,14 +32,14 @@ void pin_loaded_modules() {
 }
 }  // namespace
 
-Offscreen::Offscreen() {
+Offscreen::Offscreen(const std::filesystem::path& data_dir) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   platform_ = SdlPlatform::create(
       SdlPlatformDesc{.vsync = false, .fixed_frame_seconds = 1.0f / 60.0f, .multisample = false}, &why_);
   if (!platform_) return;
   pin_loaded_modules();
-  harness_ = std::make_unique<Harness>(HarnessDesc{.install_systems = false});
+  harness_ = std::make_unique<Harness>(HarnessDesc{.data_dir = data_dir, .install_systems = false});
   install_systems(world(), SystemsDesc{.headless = false, .platform = platform_.get()});
   if (!render().draws()) why_ = "the GL renderer did not start: " + harness_->log_text();
   platform_->poll(world());  // measures the screen before any scene is built
