@@ -29,7 +29,7 @@ using Digest = engine::crypto::Sha1Digest;
 // Painting on more threads than this gains little and takes cores from the rest of the game.
 constexpr unsigned k_max_threads = 8;
 // Below this many texels a picture is painted on the calling thread alone.
-constexpr std::size_t k_texels_per_thread = 16 * 1024;
+constexpr std::size_t k_texels_per_thread = 4 * 1024;
 
 void put32(std::string& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xffu);
