@@ -23,7 +23,7 @@ void install_systems(World& world, const SystemsDesc& desc) {
   // Audio: recorded and silent when headless; otherwise the sound device, or silence (without
   // a record that would grow for the whole run) when there is none.
   std::unique_ptr<AudioBackend> sound;
-  bool record = desc.headless;
+  bool record = desc.headless && desc.record_audio;
   if (!desc.headless) {
     std::string error;
     sound = make_sdl_audio(&error);

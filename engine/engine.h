@@ -14,6 +14,8 @@ struct SystemsDesc {
   // The window the real renderer draws into (its GL context); without one, or when the real
   // backends cannot start, the null ones are used and the reason is logged.
   Platform* platform = nullptr;
+  // Headless only: keep a record of every sound played, for tests to read.
+  bool record_audio = true;
 };
 
 void install_systems(World& world, const SystemsDesc& desc);
