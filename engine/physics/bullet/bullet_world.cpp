@@ -66,16 +66,16 @@ constexpr bool k_recycle_blocks = true;
 class BlockPool {
  public:
   void* take(std::size_t n) {
-    std::size_t cls = std::max<std::size_t>(1, (n + k_grain - 1) / k_grain);
-    if (cls < k_classes) {
+    std::size_t cls = size_class(n);
+    if (cls != 0) {
       std::lock_guard lock(mutex_);
       if (void* p = free_[cls]) {
         free_[cls] = *static_cast<void**>(p);
         return p;
       }
     }
-    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + (cls < k_classes ? cls * k_grain : n)));
-    h->cls = cls < k_classes ? cls : 0;
+    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + (cls != 0 ? class_bytes(cls) : n)));
+    h->cls = cls;
     return h + 1;
   }
   void give(void* p) {
@@ -91,10 +91,24 @@ class BlockPool {
   }
 
  private:
-  static constexpr std::size_t k_grain = 16;
-  static constexpr std::size_t k_classes = 512;  // blocks up to 8 KiB are kept
+  // Steps of 16 bytes up to 8 KiB, then doubling sizes up to 4 MiB (the solver's arrays for a big
+  // pile); anything larger is not kept.
+  static constexpr std::size_t k_grain = 16, k_fine = 512, k_fine_bytes = k_grain * k_fine;
+  static constexpr std::size_t k_coarse = 10, k_classes = k_fine + k_coarse;
+  static std::size_t size_class(std::size_t n) {
+    if (n < k_fine_bytes) return std::max<std::size_t>(1, (n + k_grain - 1) / k_grain);
+    std::size_t c = k_fine, bytes = k_fine_bytes * 2;
+    while (bytes < n && c < k_classes) {
+      bytes *= 2;
+      ++c;
+    }
+    return c < k_classes ? c : 0;
+  }
+  static std::size_t class_bytes(std::size_t c) {
+    return c < k_fine ? c * k_grain : k_fine_bytes * (std::size_t{2} << (c - k_fine));
+  }
   struct alignas(16) Header {
-    std::size_t cls;  // 0: a large block, straight from and back to the heap
+    std::size_t cls;  // 0: a block too large to keep, straight from and back to the heap
   };
   std::mutex mutex_;
   void* free_[k_classes] = {};
