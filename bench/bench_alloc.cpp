@@ -64,6 +64,33 @@ BENCHMARK(BM_BusyClassicBattleAllocations)->Arg(36000)->Iterations(1)->Unit(benc
 void BM_BusyMayhemBattleAllocations(benchmark::State& state) { busy_battle(state, battle::names::gamesceneMayhem); }
 BENCHMARK(BM_BusyMayhemBattleAllocations)->Arg(36000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Loading a battle scene, what it builds ahead of play included: the time, the allocations and the
+// trees left waiting for play.
+void scene_load(benchmark::State& state, const char* scene) {
+  std::uint64_t allocations = 0;
+  std::size_t parked = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      engine::testing::Harness h{engine::testing::HarnessDesc{.keep_records = false}};
+      Vaultrix::SetSecretKey("BenchSecret0123456789a");
+      Gen::Reset();
+      Gen::GenStart();
+      state.ResumeTiming();
+      engine::alloc::Scope scope;
+      h.load(scene);
+      allocations = scope.allocations();
+      state.PauseTiming();
+      parked = h.world().parked_count();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["allocs"] = engine::alloc::available() ? static_cast<double>(allocations) : -1;
+  state.counters["trees_waiting"] = static_cast<double>(parked);
+}
+void BM_MayhemSceneLoad(benchmark::State& state) { scene_load(state, battle::names::gamesceneMayhem); }
+BENCHMARK(BM_MayhemSceneLoad)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
