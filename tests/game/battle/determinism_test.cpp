@@ -25,8 +25,8 @@ struct Pinned {
   std::uint64_t hash;
 };
 constexpr Pinned k_pinned[] = {
-    {battle::names::gamescene, 0x17c831b4cb6c729bull},
-    {battle::names::gamesceneMayhem, 0xa5a24e4f066964f5ull},
+    {battle::names::gamescene, 0x699fdb931e57b781ull},
+    {battle::names::gamesceneMayhem, 0x22904240dd165667ull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;
