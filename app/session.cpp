@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 #include "engine/text/format.h"
 #include "game/battle/autopilot.h"
@@ -89,25 +88,12 @@ void FrameTimer::end() {
   auto d = std::chrono::steady_clock::now() - start_;
   double ms = std::chrono::duration<double, std::milli>(d).count();
   if (Game::game_running()) {
-    if (!battle_seen_) samples_.clear();  // the frames before the battle began were not one
+    if (!battle_seen_) stats_.clear();  // the frames before the battle began were not one
     battle_seen_ = true;
   } else if (battle_seen_) {
     return;
   }
-  samples_.push_back(ms);
-}
-
-double FrameTimer::mean_ms() const {
-  if (samples_.empty()) return 0;
-  return std::accumulate(samples_.begin(), samples_.end(), 0.0) / static_cast<double>(samples_.size());
-}
-
-double FrameTimer::percentile_ms(double p) const {
-  if (samples_.empty()) return 0;
-  std::vector<double> s = samples_;
-  std::size_t k = static_cast<std::size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(s.size() - 1));
-  std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(k), s.end());
-  return s[k];
+  stats_.add(ms);
 }
 
 std::string battle_summary(const engine::World& world, long frames, const FrameTimer& timer) {
@@ -119,8 +105,8 @@ std::string battle_summary(const engine::World& world, long frames, const FrameT
                 std::max(LevelWatch::highest, Game::current_level), Game::current_level);
   out += format("summary: health {0} of {1}, convoy {2} of 5, state {3}\n", Score::health, Score::maxhealth,
                 Score::convoy, Game::game_running() ? "running" : "over");
-  out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms over {2} frames\n",
-                timer.mean_ms(), timer.percentile_ms(0.99), timer.count());
+  out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.00} ms, max {2:0.00} ms over {3} frames\n",
+                timer.mean_ms(), timer.percentile_ms(0.99), timer.max_ms(), timer.count());
   return out;
 }
 

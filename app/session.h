@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/world.h"
 
 namespace app {
@@ -25,14 +26,15 @@ class FrameTimer {
   // Keeps the frame's cost only while a battle runs, so the idle frames after a game over do not
   // water the figures down; a run without a battle keeps them all.
   void end();
-  double mean_ms() const;
-  double percentile_ms(double p) const;
-  std::size_t count() const { return samples_.size(); }
+  double mean_ms() const { return stats_.mean_ms(); }
+  double percentile_ms(double p) const { return stats_.percentile_ms(p); }
+  double max_ms() const { return stats_.max_ms(); }
+  std::uint64_t count() const { return stats_.count(); }
 
  private:
   std::chrono::steady_clock::time_point start_;
   bool battle_seen_ = false;
-  std::vector<double> samples_;
+  engine::FrameStats stats_;
 };
 
 // Score, kills, level reached, health, convoy and frame costs, one per line.
