@@ -3,10 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/subcommands.h"
@@ -18,7 +21,36 @@
 #include "engine/render/render_system.h"
 #include "game/battle/names.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+// Mesa's llvmpipe keeps allocations for the life of the process and frees them by unloading,
+// which LeakSanitizer reports from modules it can no longer name. Under the sanitizer the GL
+// libraries stay loaded (see pin_loaded_modules) and what they hold is not counted as ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libEGL\nleak:libGLESv2\n"
+         "leak:libglapi\nleak:libGLdispatch\nleak:libgbm\nleak:libdrm\nleak:libX11\nleak:libdbus\n";
+}
+#endif
+
 namespace {
+
+void pin_loaded_modules() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
+// Ctrl-C or a TERM ends the run after the frame in hand, so the summary still prints.
+volatile std::sig_atomic_t g_stop = 0;
+void on_stop_signal(int) { g_stop = 1; }
 
 constexpr const char* k_version = "0.1.0";
 // A run nobody can watch (headless, or offscreen without a display) with no --frames or
@@ -73,7 +105,7 @@ int play(const app::Options& opt) {
   // Nobody can play a run that nobody can watch: without a given scene it is the attract mode,
   // the autopilot playing a Classic battle.
   bool attract = opt.attract;
-  if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty()) {
+  if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty() && !opt.monkey) {
     scene = battle::names::gamescene;
     attract = true;
     std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
@@ -83,14 +115,19 @@ int play(const app::Options& opt) {
     return 2;
   }
 
+  // A monkey run prints its seed, which replays the same input on the same game.
+  std::uint64_t seed = opt.seed;
+  if (opt.monkey && seed == 0)
+    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
   engine::WorldDesc wd;
   wd.data_dir = opt.data_dir;
-  wd.seed = opt.seed;
+  wd.seed = seed;
   engine::World world(wd, catalogue);
   engine::HeadlessPlatform headless;
   engine::Platform& platform = window ? static_cast<engine::Platform&>(*window) : headless;
   engine::install_systems(world, engine::SystemsDesc{.headless = !window, .platform = window.get()});
   if (window) world.log().info("brinewake: window on " + window->name());
+  if (window) pin_loaded_modules();  // the GL driver is loaded by now
   engine::RenderSystem* render = engine::renderer(world);
   if (!opt.screenshot.empty() && (render == nullptr || !render->draws())) {
     std::fprintf(stderr, "brinewake: --screenshot: the renderer could not start (see the log)\n");
@@ -113,11 +150,25 @@ int play(const app::Options& opt) {
 
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
+  std::unique_ptr<app::MonkeyHands> hands;
+  std::unique_ptr<app::Monkey> monkey;
+  if (opt.monkey) {
+    if (window) hands = std::make_unique<app::SdlHands>(*window, world);
+    else hands = std::make_unique<app::HeadlessHands>(headless);
+    // Its own stream of numbers, so that the game's draws are the same with or without it.
+    monkey = std::make_unique<app::Monkey>(seed ^ 0x6d6f6e6b6579ull, *hands);
+    std::printf("monkey: seed %llu (--seed %llu replays this run)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
+  }
   world.load_scene(scene);
   long frames = 0;
   int rc = 0;
   app::FrameTimer timer;
-  while (platform.poll(world)) {
+  std::signal(SIGINT, on_stop_signal);
+  std::signal(SIGTERM, on_stop_signal);
+  while (g_stop == 0) {
+    if (monkey) monkey->act(world);
+    if (!platform.poll(world)) break;
     if (frames + 1 == shot_frame) render->capture_next_frame();
     timer.begin();
     world.frame(platform.frame_seconds());
@@ -136,12 +187,16 @@ int play(const app::Options& opt) {
         std::printf("brinewake: wrote %s (frame %ld, %dx%d)\n", opt.screenshot.c_str(), frames, img->width, img->height);
       }
     }
-    if (world.quit_requested()) break;
+    if (world.quit_requested()) {
+      if (monkey) std::printf("monkey: the game quit at %.1f s\n", world.clock().time());
+      break;
+    }
     if (max_frames >= 0 && frames >= max_frames) break;
     if (max_seconds >= 0 && world.clock().time() + 1e-9 >= max_seconds) break;
   }
   world.shutdown();
   std::fputs(app::battle_summary(world, frames, timer).c_str(), stdout);
+  if (monkey) std::fputs(monkey->summary(seed).c_str(), stdout);
   return rc;
 }
 
@@ -168,6 +223,9 @@ int main(int argc, char** argv) {
   cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  cli.add_flag("--monkey", opt.monkey,
+               "Random touches, keys and focus changes from the seed, for as long as the run lasts; "
+               "with --attract they come on top of the autopilot's");
   app::add_subcommands(cli, opt);
   try {
     cli.parse(argc, argv);

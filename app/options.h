@@ -15,6 +15,7 @@ struct Options {
   std::optional<double> seconds;
   std::string scene;
   bool attract = false;
+  bool monkey = false;  // seeded random touches, keys and focus changes
   // Window mode.
   bool windowed = false;
   bool fullscreen = false;
