@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -20,10 +24,25 @@ void Settings::open(const std::filesystem::path& file, Log* log) {
     json doc = json::parse(*bytes);
     if (!doc.is_object()) throw std::runtime_error("not a JSON object");
     for (auto& [k, v] : doc.items()) {
-      if (v.is_number_integer()) values_[k] = v.get<int>();
-      else if (v.is_number_float()) values_[k] = v.get<float>();
-      else if (v.is_string()) values_[k] = v.get<std::string>();
-      else if (log_) log_->warn("settings: ignoring value of '" + k + "' in " + file.string() + ": not a number or text");
+      // A number the table cannot hold as it is would be stored as another value (or as null)
+      // at the next save, and lost at the read after it: it is left out now, and said so.
+      if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) values_[k] = static_cast<int>(u);
+        else if (log_) log_->warn("settings: ignoring value of '" + k + "' in " + file.string() + ": out of range");
+      } else if (v.is_number_integer()) {
+        auto i = v.get<std::int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) values_[k] = static_cast<int>(i);
+        else if (log_) log_->warn("settings: ignoring value of '" + k + "' in " + file.string() + ": out of range");
+      } else if (v.is_number_float()) {
+        auto d = v.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) values_[k] = static_cast<float>(d);
+        else if (log_) log_->warn("settings: ignoring value of '" + k + "' in " + file.string() + ": out of range");
+      } else if (v.is_string()) {
+        values_[k] = v.get<std::string>();
+      } else if (log_) {
+        log_->warn("settings: ignoring value of '" + k + "' in " + file.string() + ": not a number or text");
+      }
     }
   } catch (const std::exception& e) {
     values_.clear();
