@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/command_line.h"
 #include "app/monkey.h"
 #include "app/options.h"
 #include "app/session.h"
@@ -52,7 +53,6 @@ void pin_loaded_modules() {
 volatile std::sig_atomic_t g_stop = 0;
 void on_stop_signal(int) { g_stop = 1; }
 
-constexpr const char* k_version = "0.1.0";
 // A run nobody can watch (headless, or offscreen without a display) with no --frames or
 // --seconds stops after this much game time.
 constexpr double k_unattended_seconds = 60.0;
@@ -203,30 +203,9 @@ int play(const app::Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Brinewake: sink the ships crossing the lanes from your submarine."};
-  cli.set_version_flag("--version", std::string("brinewake ") + k_version);
+  CLI::App cli{app::k_description};
   app::Options opt;
-  cli.add_option("--data-dir", opt.data_dir, "Folder for settings, preferences and the log (default: per-user data folder)");
-  cli.add_option("--seed", opt.seed, "Random seed; the same seed replays the same game (default: from the clock)");
-  cli.add_flag("--headless", opt.headless, "Run without a window, sound or rendering");
-  auto* windowed = cli.add_flag("--windowed", opt.windowed, "Play in a window (the default)");
-  cli.add_flag("--fullscreen", opt.fullscreen, "Play full screen")->excludes(windowed);
-  cli.add_option_function<std::string>(
-         "--size",
-         [&](const std::string& s) {
-           if (!app::parse_size(s, opt.width, opt.height))
-             throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768 (64..16384 each)");
-         },
-         "Window size in points, WIDTHxHEIGHT (default 1024x768)");
-  cli.add_option("--screenshot", opt.screenshot, "Write a PNG of frame --frames (default 1) and exit");
-  cli.add_option("--frames", opt.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
-  cli.add_option("--scene", opt.scene, "Start in the named scene");
-  cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
-  cli.add_flag("--monkey", opt.monkey,
-               "Random touches, keys and focus changes from the seed, for as long as the run lasts; "
-               "with --attract they come on top of the autopilot's");
-  app::add_subcommands(cli, opt);
+  app::add_command_line(cli, opt);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
