@@ -1,0 +1,58 @@
+// The plain settings file: whatever bytes it holds, reading it never fails and never crashes, and
+// what a save writes reads back to the same table, so that the second save writes the same bytes.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+
+namespace {
+
+std::filesystem::path folder() {
+  static std::filesystem::path dir = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "brinewake-fuzz-settings-XXXXXX").string();
+    char* d = mkdtemp(tmpl.data());
+    return std::filesystem::path(d != nullptr ? d : "/tmp/brinewake-fuzz-settings");
+  }();
+  return dir;
+}
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  static engine::Log log(engine::LogDesc{.console = false});
+  const std::filesystem::path file = folder() / "settings.json";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  }
+  engine::Settings s;
+  s.open(file, &log);
+  (void)s.get_int("Volume", 0);
+  (void)s.get_float("Volume", 0);
+  (void)s.get_string("Volume", "");
+  if (!s.save()) __builtin_trap();
+  const std::string first = slurp(file);
+
+  engine::Settings again;
+  again.open(file, &log);
+  if (!again.save()) __builtin_trap();
+  const std::string second = slurp(file);
+  if (first != second) {
+    std::fprintf(stderr, "a saved table read back differently:\n--- first save\n%s--- second save\n%s", first.c_str(),
+                 second.c_str());
+    __builtin_trap();
+  }
+  return 0;
+}
