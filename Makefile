@@ -3,7 +3,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: setup build release run test asan bench clean
+.PHONY: setup build release run test asan bench bench-scores serve clean
 
 setup:
 	@bash scripts/setup
@@ -29,6 +29,18 @@ asan: setup
 
 bench: release
 	@for b in build/release/bench/bench_*; do $$b; done
+
+# The high-score service beside nginx, Redis and PostgreSQL, each started by the script.
+BENCH_SECONDS ?= 10
+bench-scores: release
+	bash bench/scores_peers.sh $(BENCH_SECONDS)
+
+# The global high-score service on this machine, SQLite in data/; point a game at it with
+# `brinewake --scores-url http://127.0.0.1:8080`. Ctrl-C stops it.
+SCORES_LISTEN ?= 127.0.0.1:8080
+serve: release
+	@mkdir -p data
+	./build/release/server/brinewake-scores --listen $(SCORES_LISTEN) --db sqlite:data/brinewake-scores.db $(ARGS)
 
 clean:
 	rm -rf build

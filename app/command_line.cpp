@@ -23,6 +23,9 @@ void add_command_line(CLI::App& cli, Options& opt) {
   cli.add_option("--seconds", opt.seconds, "Stop after this many seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--scene", opt.scene, "Start in the named scene");
   cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
+  cli.add_option("--scores-url", opt.scores_url,
+                 "Base address of the global high-score service, such as https://scores.example.org "
+                 "(overrides BRINEWAKE_SCORES_URL and brinewake.json; plain http only for loopback)");
   cli.add_flag("--monkey", opt.monkey,
                "Random touches, keys and focus changes from the seed, for as long as the run lasts; "
                "with --attract they come on top of the autopilot's");

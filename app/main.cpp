@@ -211,6 +211,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
+  // The game reads the address where it reads the environment's, so one road serves both.
+  if (!opt.scores_url.empty()) setenv("BRINEWAKE_SCORES_URL", opt.scores_url.c_str(), 1);
   if (auto rc = app::run_subcommand(cli, opt)) return *rc;
   return play(opt);
 }

@@ -15,7 +15,8 @@ struct Options {
   std::optional<double> seconds;
   std::string scene;
   bool attract = false;
-  bool monkey = false;  // seeded random touches, keys and focus changes
+  bool monkey = false;
+  std::string scores_url;  // the high-score service's base address, when given  // seeded random touches, keys and focus changes
   // Window mode.
   bool windowed = false;
   bool fullscreen = false;

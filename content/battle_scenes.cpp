@@ -66,11 +66,14 @@ void fill_hud_atlas(World& w) {
   solid("hud_bar_health", ui::rgba32(90, 210, 120));
   solid("hud_bar_convoy", ui::rgba32(230, 90, 60));
   solid("hud_panel", ui::rgba32(6, 18, 30, 190));
+  solid("hud_plate", ui::rgba32(6, 18, 30, 225));
   solid("button_health", ui::rgba32(60, 170, 90, 230));
   solid("button_health_off", ui::rgba32(60, 80, 70, 160));
   solid("button_mine", ui::rgba32(200, 150, 40, 230));
   solid("button_mine_off", ui::rgba32(90, 80, 60, 160));
   solid("button_pause", ui::rgba32(220, 230, 240, 220));
+  solid("button_resume", ui::rgba32(40, 140, 90, 240));
+  solid("button_menu", ui::rgba32(40, 80, 130, 240));
   for (int r = 0; r <= 11; ++r)
     solid(("Rank" + std::to_string(r)).c_str(), ui::rgba32(200 - 8 * r, 170 + 6 * r, 60 + 15 * r));
 }
@@ -107,6 +110,13 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   Object& score_obj = child(w, root, "Score");
   Score& score = score_obj.add<Score>();
 
+  // Dark plates behind the top corners' figures, so that they read against a bright sky.
+  auto plate = [&](const char* name, glm::vec2 at, glm::vec2 size) {
+    child(w, hud_obj, name, {at, 0}).add<ui::Sprite>(ui::SpriteDesc{.size = size, .depth = 3, .sprite = "hud_plate"});
+  };
+  plate("TopLeftPlate", {-323, 330}, {366, 96});
+  plate("TopRightPlate", {266, 335}, {372, 78});
+
   // Top left: rank badge, score, torpedoes ready.
   Object& badge = child(w, hud_obj, "RankBadge", {-478, 346, 0});
   score.RankSprite = &badge.add<ui::Sprite>(ui::SpriteDesc{.size = {44, 44}, .depth = 4, .sprite = "Rank0"});
@@ -127,25 +137,34 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   pb.add<ui::Button>(ui::ButtonDesc{.size = {52, 52}, .depth = 6, .sprite = "button_pause",
                                     .on_click = {engine::Ref<Object>(&pause_obj), names::OnPausePressed}});
 
-  // Bottom corners: the health crate and mine launchers.
-  Object& health = child(w, hud_obj, "HealthButton", {-448, -318, 0});
+  // Bottom corners: the health crate and mine launchers, high enough for their captions.
+  Object& health = child(w, hud_obj, "HealthButton", {-448, -296, 0});
   health.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_health",
                                         .disabled_sprite = "button_health_off", .interactable = false,
                                         .on_click = {engine::Ref<Object>(&game), names::OnLaunchHealthCreatePressed}});
-  label(w, health, "Caption", {0, -70}, 18, ui::Align::Centre, "REPAIR", ui::rgba32(170, 230, 180));
+  label(w, health, "Caption", {0, -68}, 18, ui::Align::Centre, "REPAIR", ui::rgba32(170, 230, 180), 112);
   out.health_button = &health;
-  Object& mine = child(w, hud_obj, "MineButton", {448, -318, 0});
+  Object& mine = child(w, hud_obj, "MineButton", {448, -296, 0});
   mine.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_mine",
                                       .disabled_sprite = "button_mine_off", .interactable = false,
                                       .on_click = {engine::Ref<Object>(&game), names::OnLaunchMinePressed}});
-  label(w, mine, "Caption", {0, -70}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140));
+  label(w, mine, "Caption", {0, -68}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140), 112);
   out.mine_button = &mine;
 
   // The pause panel and the two end-of-battle banners, hidden until needed.
   Object& panel = child(w, root, "PausePanel");
   panel.add<ui::Sprite>(ui::SpriteDesc{.size = {1024, 768}, .depth = 20, .sprite = "hud_panel"});
-  label(w, panel, "Text", {0, 20}, 72, ui::Align::Centre, "PAUSED").set_depth(21);
-  label(w, panel, "Hint", {0, -50}, 26, ui::Align::Centre, "tap the pause button to dive back in").set_depth(21);
+  label(w, panel, "Text", {0, 110}, 72, ui::Align::Centre, "PAUSED").set_depth(21);
+  label(w, panel, "Hint", {0, 40}, 26, ui::Align::Centre, "tap RESUME or press P to dive back in").set_depth(21);
+  // The panel covers the pause button, so it carries its own way back, and one to the menu.
+  auto panel_button = [&](const char* name, glm::vec2 at, const char* sprite, const char* text, const char* message) {
+    Object& b = child(w, panel, name, {at, 0});
+    b.add<ui::Button>(ui::ButtonDesc{.size = {260, 76}, .depth = 22, .sprite = sprite,
+                                     .on_click = {engine::Ref<Object>(&pause_obj), message}});
+    label(w, b, "Caption", {0, 0}, 32, ui::Align::Centre, text, {1, 1, 1, 1}, 260).set_depth(23);
+  };
+  panel_button("ResumeButton", {-150, -60}, "button_resume", "RESUME", names::OnResumePressed);
+  panel_button("MenuButton", {150, -60}, "button_menu", "MENU", names::OnMenuPressed);
   pause_obj.get<Pause>()->PausePanel = &panel;
 
   Object& go = child(w, root, "GameOver", {0, 60, 0});

@@ -1,6 +1,7 @@
 // The nine vessel templates of the battle, one per row of the ship catalogue: the behaviour on the
 // root object, the model, the fire and smoke effects, the sound source and clips, and the markers
 // the armed vessels fire from.
+#include <algorithm>
 #include <string>
 
 #include "content/catalogue.h"
@@ -76,6 +77,15 @@ void vessel(World& w, Object& root, ShipTypes type) {
   root.add<engine::Body>(engine::BodyDesc{.is_kinematic = true});
   glm::vec3 size = sub ? glm::vec3(4.4f, 4.4f, hull.z) : glm::vec3(hull.x, hull.y + 2, hull.z);
   glm::vec3 centre = water + (sub ? glm::vec3(0) : glm::vec3(0, hull.y * 0.5f - 1.0f, 0));
+  // A head-on boat climbs on its run, from its own height to that of the points it runs at; its
+  // collider reaches as much deeper, so that the torpedoes below the surface find it all the way.
+  if (row.motion == fleet::Motion::HeadOn) {
+    float rise = std::max({row.targetpos.y, row.endRtargetpos.y, row.endLtargetpos.y}) - (-water.y);
+    if (rise > 0) {
+      size.y += rise;
+      centre.y -= rise * 0.5f;
+    }
+  }
   root.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = size, .center = centre});
 }
 

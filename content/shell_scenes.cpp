@@ -157,7 +157,8 @@ void build_menu(World& w) {
 
   // The settings panel on the right: volume knob, difficulty and controller switches.
   const vec2 panel{250, 10};
-  sprite(w, root, "SettingsPanel", panel, {400, 440}, "PanelPlate", 1);
+  // The plate reaches below the switches' captions, clear of its frame.
+  sprite(w, root, "SettingsPanel", panel + vec2(0, -15), {400, 470}, "PanelPlate", 1);
   label(w, root, panel + vec2(0, 182), "SETTINGS", 30, art::k_brass, 360);
 
   Object& knob_obj = node(w, root, "VolumeKnob", panel + vec2(0, 88));

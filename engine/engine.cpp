@@ -3,6 +3,9 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null/null_audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
+#include "engine/net/curl/curl_http.h"
+#include "engine/net/http.h"
+#include "engine/net/null/scripted_http.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -40,6 +43,16 @@ void install_systems(World& world, const SystemsDesc& desc) {
 
   // Physics only works in the fixed steps, where no other system does.
   world.add_system(std::make_unique<PhysicsWorld>(world));
+
+  // HTTP goes through libcurl in headless runs too: an attract run can post to a real service.
+  // Without libcurl every request fails at once with the scripted twin's "no scripted answer".
+  std::string http_error;
+  std::unique_ptr<net::HttpBackend> transport = net::make_curl_http(&http_error);
+  if (!transport) {
+    world.log().warn("http: " + http_error + "; web requests fail");
+    transport = std::make_unique<net::ScriptedHttp>();
+  }
+  world.add_system(std::make_unique<net::Http>(std::move(transport)));
 
 }
 

@@ -5,9 +5,8 @@
 
 namespace engine {
 
-bool HeadlessPlatform::poll(World& world) {
+bool HeadlessPlatform::pump(World& world) {
   Input& in = world.input();
-  in.begin_frame();
   for (const Queued& q : queue_) {
     if (q.focus == 0) {
       in.apply(q.event);
@@ -21,7 +20,6 @@ bool HeadlessPlatform::poll(World& world) {
     notify_focus(world, q.focus > 0);
   }
   queue_.clear();
-  in.apply_queued();
   return !quit_;
 }
 

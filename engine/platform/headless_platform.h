@@ -14,7 +14,6 @@ class HeadlessPlatform final : public Platform {
  public:
   explicit HeadlessPlatform(float frame_seconds = 1.0f / 60.0f) : frame_(frame_seconds) {}
 
-  bool poll(World& world) override;
   float frame_seconds() override { return frame_; }
   void set_frame_seconds(float s) { frame_ = s; }
   bool headless() const override { return true; }
@@ -31,6 +30,9 @@ class HeadlessPlatform final : public Platform {
   // lets go of every key and cancels every touch before the game is told.
   void focus(bool gained);
   void quit() { quit_ = true; }
+
+ protected:
+  bool pump(World& world) override;
 
  private:
   struct Queued {

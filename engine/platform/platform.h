@@ -12,8 +12,11 @@ class World;
 class Platform {
  public:
   virtual ~Platform() = default;
-  // Fills the world's input and screen for the coming frame. False when the player quit.
-  virtual bool poll(World& world) = 0;
+  // Fills the world's input and screen for the coming frame. Every platform takes the same three
+  // steps in the same order: the frame begins (last frame's went-down and went-up marks and
+  // ended touches are dropped), the platform's own events arrive, then the touches and keys that
+  // game code queued (the autopilot's). False when the player quit.
+  bool poll(World& world);
   // Seconds of real time this frame covers.
   virtual float frame_seconds() = 0;
   virtual bool headless() const = 0;
@@ -28,6 +31,11 @@ class Platform {
   virtual glm::ivec2 drawable_size() const { return {0, 0}; }
   // Shows the frame drawn since the last call.
   virtual void present() {}
+
+ protected:
+  // The platform's own events of the frame onto the world's input and screen; false when the
+  // player quit. Only poll() calls it, between the start of the frame and the queued input.
+  virtual bool pump(World& world) = 0;
 };
 
 // Tells every root object (and so every behaviour in the scene) that the window gained or lost

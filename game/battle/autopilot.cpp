@@ -6,6 +6,7 @@
 #include "engine/render/camera_component.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/fleet/vessel.h"
 
 namespace {
 constexpr int k_finger_id = 9000;  // out of the way of real fingers
@@ -36,6 +37,9 @@ bool Autopilot::pick_sea_target(glm::vec2& screen) {
     bool torpedo = i >= ships;
     // Sinking ships are left alone, and so are torpedoes that climbed out of reach.
     if (torpedo ? p.y > 1.5f : p.y < -1.0f) continue;
+    // A friendly ship sunk costs more than any enemy brings.
+    if (!torpedo)
+      if (const Vessel* v = o->get<Vessel>(); v && v->row().stance == Game::ShipStance::FRIENDLY) continue;
     bool visible;
     glm::vec2 sp = to_screen({p.x, 0, p.z}, visible);
     if (!visible || sp.y > Gen::controlsplit) continue;

@@ -1,6 +1,6 @@
 // Autopilot: plays a battle as a player would, for the attract mode and long headless runs. It
 // touches the screen through the same input road as a finger: the sea-surface point ahead of the
-// nearest ship in the torpedo area, and the sky at aircraft when they come near.
+// nearest enemy ship in the torpedo area, and the sky at aircraft when they come near.
 #pragma once
 
 #include <glm/vec2.hpp>

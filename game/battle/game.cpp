@@ -10,6 +10,7 @@
 #include "game/air/names.h"
 #include "game/battle/gen.h"
 #include "game/battle/names.h"
+#include "game/battle/pause.h"
 #include "game/battle/score.h"
 #include "game/scores/names.h"
 #include "game/shell/diagnostics.h"
@@ -92,12 +93,16 @@ void Game::update() {
   if (state != gamestate::IN_PROGRESS) return;
   if (Score::convoy == 5 || Score::health == 0) {
     state = gamestate::IN_GAMEOVER;
+    Score::Freeze();
+    // Nothing of the battle's controls works from here on.
+    if (auto* b = HealthButton.get()) b->set_interactable(false);
+    if (auto* b = MineButton.get()) b->set_interactable(false);
     start_routine(GameOver());
     return;
   }
   Gen::cursor_getpressed();
   float now = game_now();
-  if (auto* b = HealthButton.get()) b->set_interactable(healthcrates_avail && now > nexthealthcrate);
+  if (auto* b = HealthButton.get()) b->set_interactable(crate_ready(now));
 
   if (Mayhem && airdroptime < now) {
     airdroptime = now + 20.0f;
@@ -115,10 +120,9 @@ void Game::update() {
     const level_struct& L = levelsMayhem[static_cast<std::size_t>(std::clamp(current_level, 0, 14))];
     if (now >= NextPlaneTime && numplanesinplay < L.NumAirPlanes) {
       int r = world().random().range(1, 1001);
-      if (r <= L.AirplaneChance) {
-        world().create(air::names::zero);
-        ++numplanesinplay;
-      }
+      // An aircraft that could not be made (create has logged why) is not in play, or none
+      // would ever come again.
+      if (r <= L.AirplaneChance && world().create(air::names::zero)) ++numplanesinplay;
     }
   }
 
@@ -226,8 +230,12 @@ void Game::RemoveSubmarine() {
 
 float Game::calc_cone(float z) { return view_half_width(z); }
 
+bool Game::crate_ready(float now) const {
+  return game_running() && !Pause::paused() && healthcrates_avail && now > nexthealthcrate;
+}
+
 void Game::OnLaunchHealthCreatePressed() {
-  if (healthcrates_avail && game_now() > nexthealthcrate) LaunchHealthCrate();
+  if (crate_ready(game_now())) LaunchHealthCrate();
 }
 
 void Game::LaunchHealthCrate() {

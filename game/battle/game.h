@@ -90,5 +90,7 @@ class Game final : public engine::Behaviour {
 
  private:
   static void show_level_banner();
+  // The health crate can be launched: the battle runs, is not paused, and the cooldown is over.
+  bool crate_ready(float now) const;
   static engine::Ref<Game> instance_;
 };

@@ -73,7 +73,10 @@ void Gen::Startup() {
 }
 
 void Gen::PerFrame() {
-  if (CheckOrientation()) GenStart();
+  // A desktop window is resized without turning, and that must re-measure too.
+  const engine::Screen& s = engine::world().screen();
+  bool resized = static_cast<float>(s.width) != Screen_XS || static_cast<float>(s.height) != Screen_YS;
+  if (CheckOrientation() || resized) GenStart();
   float now = static_cast<float>(engine::world().clock().time());
   if (now >= flashtimer) {
     flashtimer = now + 0.2f;

@@ -29,7 +29,7 @@ class Gen {
 
   // The boot object's start-up call: GenStart(), then the flash clock starts now.
   static void Startup();
-  // The boot object's per-frame call: re-measure after a rotation, run the flash clock.
+  // The boot object's per-frame call: re-measure after a rotation or a resize, run the flash clock.
   static void PerFrame();
 
   static void GenStart();

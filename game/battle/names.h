@@ -43,6 +43,9 @@ inline constexpr const char* Fire = "Fire";
 inline constexpr const char* OnLaunchHealthCreatePressed = "OnLaunchHealthCreatePressed";
 inline constexpr const char* OnLaunchMinePressed = "OnLaunchMinePressed";
 inline constexpr const char* OnPausePressed = "OnPausePressed";
+// The pause panel's buttons.
+inline constexpr const char* OnResumePressed = "OnResumePressed";
+inline constexpr const char* OnMenuPressed = "OnMenuPressed";
 
 inline constexpr std::array scenes{gamescene, gamesceneMayhem};
 inline constexpr std::array templates{Level,           Tigerfish,    ship_ptboat,     ship_frigate,

@@ -13,6 +13,7 @@ std::string Score::score_txt = "0000000";
 int Score::health = 6;
 int Score::maxhealth = 6;
 int Score::convoy = 0;
+bool Score::frozen = false;
 
 namespace {
 constexpr int k_convoy_limit = 5;
@@ -23,6 +24,7 @@ int Score::shown_rank(int stored) { return std::clamp(stored, 0, k_highest_rank_
 
 void Score::start() {
   score = 0;
+  frozen = false;
   score_txt = engine::text::format("{0:0000000}", score);
   maxhealth = 6;
   health = 6;
@@ -33,6 +35,7 @@ void Score::start() {
 }
 
 void Score::Addscore(int val) {
+  if (frozen) return;
   score = std::max(0, score + val);
   score_txt = engine::text::format("{0:0000000}", score);
   Hud::UpdateScore();

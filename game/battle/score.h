@@ -21,6 +21,10 @@ class Score final : public engine::Behaviour {
   static int health;
   static int maxhealth;
   static int convoy;
+  // Set at the game-over moment: from then on the score is final, so the score stored for the
+  // high-score screen is the one the HUD showed when the battle ended. Later hits still explode
+  // and sound; they only add nothing.
+  static bool frozen;
 
   int rank = 0;
   engine::Ref<engine::ui::Sprite> RankSprite;  // optional badge
@@ -29,6 +33,7 @@ class Score final : public engine::Behaviour {
 
   static void Addscore(int val);
   static int Getscore() { return score; }
+  static void Freeze() { frozen = true; }
   static void Ship_escaped();
   static void ConvoyHeal();
   static void SetHealth(int val);

@@ -10,6 +10,7 @@
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
 #include "game/battle/names.h"
+#include "game/battle/pause.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 
@@ -40,12 +41,19 @@ void Sub::start() {
   if (engine::Object* a = world().find("arrow")) arrow = a;
   icade_angle = 0;
   WaterPlane = engine::math::Plane::from_point({0, 1, 0}, {0, 0, 0});
+  measure_buttons();
+}
+
+void Sub::measure_buttons() {
   HealthButtonRect = button_rect(FireHealthButton.get(), uiCamera.get());
   MineButtonRect = button_rect(FireMineButton.get(), uiCamera.get());
+  measured_ratio_ = {Gen::RatioX, Gen::RatioY};
 }
 
 void Sub::update() {
-  if (!Game::game_running()) return;
+  if (!Game::game_running() || Pause::paused()) return;
+  // The layout stretches with the screen, so a resized window moves the buttons in pixels.
+  if (measured_ratio_ != glm::vec2(Gen::RatioX, Gen::RatioY)) measure_buttons();
   if (Game::iCadeWanted) icade_input();
   getinput();
 }

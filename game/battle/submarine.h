@@ -47,6 +47,10 @@ class Sub final : public engine::Behaviour {
   void icade_input();
   // The on-screen rectangle of a button, in pixels, from its widget bounds in the 1024 x 768 layout.
   static ScreenRect button_rect(engine::Object* button, engine::Object* ui_camera);
+
+ private:
+  void measure_buttons();
+  glm::vec2 measured_ratio_{0, 0};  // Gen's ratios when the button rectangles were measured
 };
 
 class Torpedo final : public engine::Behaviour {

@@ -3,9 +3,11 @@
 #include <cctype>
 
 #include "engine/core/world.h"
+#include "engine/net/http.h"
 #include "engine/ui/layout.h"
 #include "game/scores/high_scores.h"
 #include "game/scores/names.h"
+#include "game/scores/score_client.h"
 
 namespace {
 constexpr int k_finger_id = 9100;  // out of the way of real fingers and of the battle's autopilot
@@ -38,6 +40,7 @@ void AttractPilot::update() {
     entered_ = t;
     next_ = t;
     board_since_ = -1;
+    waiting_ = false;
     typed_ = 0;
     pressed_ = false;
   }
@@ -64,7 +67,19 @@ void AttractPilot::update() {
     const bool board_due = hs->filed || hs->currentscore <= 0;
     if (!board_due) return;
     if (board_since_ < 0) board_since_ = t;
-    if (t - board_since_ >= board_seconds) tap_widget(k_menu_button);
+    if (t - board_since_ < board_seconds) return;
+    if (!waiting_) {
+      waiting_ = true;
+      waiting_since_ = std::chrono::steady_clock::now();
+    }
+    // The panel alone does not tell: a download that started earlier may hide it while the post
+    // (and the download that follows it) are still under way. A request ends by its time limit
+    // at the latest; the wall-clock limit here only guards against one that never does.
+    const engine::net::Http* http = engine::net::http(world());
+    const bool requests = http != nullptr && http->in_flight() > 0;
+    const auto limit = std::chrono::duration<double>(ScoreClient::k_limits.total_timeout_seconds + 1);
+    if (requests && std::chrono::steady_clock::now() - waiting_since_ < limit) return;
+    tap_widget(k_menu_button);
     return;
   }
 

@@ -1,9 +1,13 @@
 // The attract mode's hands between battles. On the high-score screen it types a short name on the
 // 3D keyboard, key by key, and files it with "Key done"; once the board has been shown for a
-// while it presses the menu button, and in the menu it starts a Classic battle. Every press is a
-// touch queued on the input road a finger takes, so the screens cannot tell it from a player.
+// while it presses the menu button, and in the menu it starts a Classic battle. While the screen
+// waits on the global service it stays, as a player watching the table arrive would: until no
+// request is left (the table has come, or the requests failed), at most their own time limit.
+// Every press is a touch queued on the input road a finger takes, so the screens cannot tell it
+// from a player.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -25,6 +29,9 @@ class AttractPilot final : public engine::Behaviour {
   double entered_ = 0;
   double next_ = 0;
   double board_since_ = -1;
+  // Wall-clock start of the wait on the service: headless game time runs far ahead of it.
+  std::chrono::steady_clock::time_point waiting_since_{};
+  bool waiting_ = false;
   std::size_t typed_ = 0;
   bool finger_down_ = false;
   bool pressed_ = false;

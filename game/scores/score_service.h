@@ -4,8 +4,9 @@
 // and redraws the rows (HighScores::SaveLocalScores, UpdateScores). Both keep the screen's
 // please-wait panel (HighScores::ShowPleaseWait) up while they wait.
 //
-// A build without a client links score_service_offline.cpp: both routines answer at once, nothing
-// is sent, and the panel says the screen is offline instead of waiting for ever.
+// score_service_client.cpp runs them on the game's client (score_client.h). With no service
+// address set, nothing is sent: the rows are redrawn after the filing and the panel says the
+// screen is offline instead of waiting for ever.
 #pragma once
 
 #include <string>

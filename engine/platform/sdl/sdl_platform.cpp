@@ -268,9 +268,8 @@ void SdlPlatform::drop_controller(int which, Input& in) {
   stick_.erase(which);
 }
 
-bool SdlPlatform::poll(World& world) {
+bool SdlPlatform::pump(World& world) {
   Input& in = world.input();
-  in.begin_frame();
   // Lifts that came in the same frame as their touch began wait for this frame, so that the
   // game sees the Began phase of even the quickest tap.
   for (auto& [finger, id] : deferred_up_) in.touch_end(id, false);
@@ -453,7 +452,7 @@ bool SdlPlatform::attach_virtual_controller() {
   int index = SDL_JoystickAttachVirtualEx(&d);
   if (index < 0) return false;
   virtual_index_ = index;
-  // Opening it here keeps its state settable; the game-controller open happens in poll().
+  // Opening it here keeps its state settable; the game-controller open happens in the next poll.
   virtual_joystick_ = SDL_JoystickOpen(index);
   return virtual_joystick_ != nullptr;
 }

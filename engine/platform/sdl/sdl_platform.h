@@ -39,7 +39,6 @@ class SdlPlatform final : public Platform {
   static std::unique_ptr<SdlPlatform> create(const SdlPlatformDesc& desc, std::string* error);
   ~SdlPlatform() override;
 
-  bool poll(World& world) override;
   float frame_seconds() override;
   bool headless() const override { return false; }
   std::string name() const override { return "sdl:" + driver_; }
@@ -73,6 +72,9 @@ class SdlPlatform final : public Platform {
   void set_virtual_button(PadButton b, bool down);
   void set_virtual_axis(PadAxis a, float value);  // -1..1
   int controller_count() const { return static_cast<int>(controllers_.size()); }
+
+ protected:
+  bool pump(World& world) override;
 
  private:
   SdlPlatform() = default;

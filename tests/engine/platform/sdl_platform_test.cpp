@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/world.h"
+#include "game/battle/submarine.h"
+#include "game/shell/secured_store.h"
 #include "tests/support/offscreen.h"
 
 using engine::Key;
@@ -155,6 +158,78 @@ TEST(SdlPlatform, KeysAndAControllerShareTheGameKeys) {
   o.platform().set_virtual_axis(Axis::LeftX, 0.0f);
   o.step(2);
   EXPECT_FALSE(in.key(Key::Left));
+}
+
+// Touches and keys that game code queues (the attract mode's autopilot) arrive at the next poll,
+// after the window's own events of that frame, and are gone from the queue after it.
+TEST(SdlPlatform, InputQueuedByTheGameArrivesAfterTheWindowsOwn) {
+  Offscreen o;
+  REQUIRE_WINDOW(o);
+  engine::Input& in = o.world().input();
+  o.platform().push_finger(Finger::Down, 11, 0.5f, 0.5f);
+  in.queue_touch_begin(9000, {100, 200});
+  in.queue_key(Key::Space, true);
+  o.step();
+  ASSERT_EQ(in.touch_count(), 2);
+  EXPECT_EQ(in.touch(0).finger_id, 0);
+  EXPECT_EQ(in.touch(1).finger_id, 9000);
+  EXPECT_EQ(in.touch(1).position, glm::vec2(100, 200));
+  EXPECT_EQ(in.touch(1).phase, TouchPhase::Began);
+  EXPECT_TRUE(in.key_down(Key::Space));
+
+  // The next frame begins before the queued end is applied, so the end is seen for one frame.
+  in.queue_touch_end(9000);
+  o.step();
+  ASSERT_EQ(in.touch_count(), 2);
+  EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(in.touch(1).phase, TouchPhase::Ended);
+  EXPECT_FALSE(in.key_down(Key::Space));
+  EXPECT_TRUE(in.key(Key::Space));
+  o.step();
+  EXPECT_EQ(in.touch_count(), 1);
+}
+
+// The road the attract mode's touches take in a window: a touch queued by game code on the sea
+// launches a torpedo from the player's submarine.
+TEST(SdlPlatform, ATouchQueuedByTheGameFiresATorpedoInABattle) {
+  Offscreen o;
+  REQUIRE_WINDOW(o);
+  Vaultrix::SetSecretKey("TestSecret0123456789a");
+  o.world().load_scene("gamescene");
+  o.step(2);
+  ASSERT_EQ(Sub::TorpedosInPlay, 0);
+  o.world().input().queue_touch_begin(9000, {512, 200});
+  o.step(2);
+  EXPECT_EQ(Sub::TorpedosInPlay, 1);
+  EXPECT_NE(o.world().find("Tigerfish"), nullptr);
+}
+
+// A battle in a window pauses from the keyboard and from a controller's Start, and resumes.
+TEST(SdlPlatform, PAndAControllersStartPauseABattle) {
+  Offscreen o;
+  REQUIRE_WINDOW(o);
+  Vaultrix::SetSecretKey("TestSecret0123456789a");
+  o.world().load_scene("gamescene");
+  o.step(2);
+  const engine::Clock& clock = o.world().clock();
+  o.platform().push_key(true, Key::P);
+  o.step();
+  EXPECT_EQ(clock.time_scale(), 0);
+  o.platform().push_key(false, Key::P);
+  o.platform().push_key(true, Key::P);
+  o.step();
+  EXPECT_EQ(clock.time_scale(), 1);
+
+  if (!o.platform().attach_virtual_controller()) GTEST_SKIP() << "SDL cannot make a virtual joystick";
+  o.step(2);
+  o.platform().set_virtual_button(Pad::Start, true);
+  o.step(2);
+  EXPECT_EQ(clock.time_scale(), 0);
+  o.platform().set_virtual_button(Pad::Start, false);
+  o.step(2);
+  o.platform().set_virtual_button(Pad::Start, true);
+  o.step(2);
+  EXPECT_EQ(clock.time_scale(), 1);
 }
 
 class FocusProbe final : public engine::Behaviour {

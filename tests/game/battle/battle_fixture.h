@@ -1,7 +1,9 @@
 // A battle scene in the headless harness, with the secured store keyed as the boot scene would.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -16,16 +18,19 @@ namespace battle_test {
 inline constexpr const char* k_secret = "TestSecret0123456789a";
 
 struct Battle {
-  explicit Battle(const char* scene = "gamescene", engine::Screen screen = {}) : h(desc(screen)) {
+  explicit Battle(const char* scene = "gamescene", engine::Screen screen = {},
+                  std::shared_ptr<const engine::Catalogue> catalogue = {})
+      : h(desc(screen, std::move(catalogue))) {
     Vaultrix::SetSecretKey(k_secret);
     Gen::Reset();
     Gen::GenStart();
     h.load(scene);
     h.step();  // the scene's behaviours start
   }
-  static engine::testing::HarnessDesc desc(engine::Screen s) {
+  static engine::testing::HarnessDesc desc(engine::Screen s, std::shared_ptr<const engine::Catalogue> c) {
     engine::testing::HarnessDesc d;
     d.screen = s;
+    d.catalogue = std::move(c);
     return d;
   }
   Game& game() { return *h.world().find("Game")->get<Game>(); }

@@ -109,7 +109,10 @@ TEST(Battle, ThreeEnemyShipsBlockSpawningWhateverTheFriendlyCount) {
 }
 
 TEST(Battle, NoAircraftForThirtySecondsAfterOneLeaves) {
-  Battle b("gamesceneMayhem");
+  // Whatever the attack aircraft's template holds, the spawner only needs it to be made.
+  auto cat = std::make_shared<engine::Catalogue>(*content::catalogue());
+  cat->add_template("zero", [](engine::World&, engine::Object&) {});
+  Battle b("gamesceneMayhem", {}, cat);
   Game::current_level = Game::last_level = 10;  // up to four aircraft, 350 in 1000 per tick
   b.play(60);
   ASSERT_GT(Game::numplanesinplay, 0);
@@ -266,6 +269,95 @@ TEST(Pause, LosingFocusPausesARunningBattleAndComingBackLeavesItPaused) {
   EXPECT_EQ(b.h.world().clock().time_scale(), 0);
 }
 
+struct PausedBattle : Battle {
+  PausedBattle() {
+    clear_ships();
+    play(6);  // past the health crate's first cooldown
+  }
+  Pause& pause() { return *h.world().find("Pause")->get<Pause>(); }
+  engine::ui::Button& health_button() { return *h.world().find("HealthButton")->get<engine::ui::Button>(); }
+  bool paused() { return h.world().clock().time_scale() == 0; }
+  void tap(glm::vec2 px) {
+    h.touch_begin(7, px);
+    h.step();
+    h.touch_end(7);
+    h.step();
+  }
+};
+
+TEST(Pause, WhilePausedNoWeaponFiresAndNothingIsSpent) {
+  PausedBattle b;
+  ASSERT_TRUE(b.health_button().interactable());
+  float crate_due = b.game().nexthealthcrate;
+  b.pause().OnPausePressed();
+  b.h.touch_begin(1, {600, 250});  // the sea
+  b.play(0.5f);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+  EXPECT_FALSE(b.health_button().interactable());
+  b.game().OnLaunchHealthCreatePressed();  // a press reaching the covered button
+  EXPECT_EQ(b.game().nexthealthcrate, crate_due);
+  b.pause().OnResumePressed();
+  b.play(0.1f);
+  EXPECT_EQ(Sub::TorpedosInPlay, 1);
+  EXPECT_TRUE(b.health_button().interactable());
+}
+
+TEST(Pause, EscapePAndAControllersStartToggleIt) {
+  for (engine::Key k : {engine::Key::Escape, engine::Key::P, engine::Key::Enter}) {
+    PausedBattle b;
+    b.h.key_down(k);
+    b.h.step();
+    EXPECT_TRUE(b.paused()) << static_cast<int>(k);
+    EXPECT_TRUE(b.h.world().find("PausePanel"));
+    b.h.key_up(k);
+    b.h.step();
+    EXPECT_TRUE(b.paused());
+    b.h.key_down(k);
+    b.h.step();
+    EXPECT_FALSE(b.paused()) << static_cast<int>(k);
+  }
+}
+
+// The panel covers the pause button: its Resume button resumes (and fires nothing, though it
+// lies over the sea), its Menu button leaves for the menu with the clock running.
+TEST(Pause, ThePanelsButtonsResumeOrLeaveForTheMenu) {
+  PausedBattle b;
+  b.pause().OnPausePressed();
+  b.tap({512 - 150, 384 - 60});
+  EXPECT_FALSE(b.paused());
+  EXPECT_FALSE(b.h.world().find("PausePanel"));
+  b.play(0.5f);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+
+  b.pause().OnPausePressed();
+  b.tap({512 + 150, 384 - 60});
+  b.h.step();
+  EXPECT_FALSE(b.paused());
+  EXPECT_EQ(b.h.world().scene_name(), "menuscene");
+}
+
+TEST(Battle, NothingOfTheControlsWorksAfterGameOver) {
+  PausedBattle b;
+  ASSERT_TRUE(b.health_button().interactable());
+  float crate_due = b.game().nexthealthcrate;
+  Score::health = 0;
+  b.h.step();
+  ASSERT_FALSE(Game::game_running());
+  EXPECT_FALSE(b.health_button().interactable());
+  EXPECT_FALSE(b.h.world().find("MineButton")->get<engine::ui::Button>()->interactable());
+  b.tap({-448 + 512, -318 + 384});  // on the health button
+  b.game().OnLaunchHealthCreatePressed();
+  EXPECT_EQ(b.game().nexthealthcrate, crate_due);
+  b.pause().OnPausePressed();
+  EXPECT_FALSE(b.paused());
+  b.h.key_down(engine::Key::P);
+  b.h.step();
+  EXPECT_FALSE(b.paused());
+  b.h.touch_begin(1, {600, 250});
+  b.h.step_seconds(1);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+}
+
 TEST(LevelBanner, LeavesOnlyAfterItsFirstTenthOfASecond) {
   Battle b;
   engine::Ref<engine::Object> banner = b.h.world().create("Level");
@@ -309,15 +401,22 @@ TEST(Battle, MayhemTenMinutesKeepsLanesDistinctAndWithinLimits) {
 
 namespace {
 
-TEST(Battle, AShipWhoseTemplateIsMissingGivesItsLaneAndCountBack) {
-  auto cat = std::make_shared<engine::Catalogue>(*content::catalogue());
-  engine::testing::HarnessDesc d;
-  // The same battle, with every ship template but the frigate missing.
+// The game's catalogue without the templates `drop` names.
+template <class Drop>
+std::shared_ptr<engine::Catalogue> catalogue_without(Drop drop) {
+  auto cat = content::catalogue();
   auto reduced = std::make_shared<engine::Catalogue>();
   for (const auto& name : cat->scene_names()) reduced->add_scene(name, *cat->find_scene(name));
   for (const auto& name : cat->template_names())
-    if (name.rfind("ship_", 0) != 0 || name == "ship_frigate") reduced->add_template(name, *cat->find_template(name));
-  d.catalogue = reduced;
+    if (!drop(name)) reduced->add_template(name, *cat->find_template(name));
+  return reduced;
+}
+
+TEST(Battle, AShipWhoseTemplateIsMissingGivesItsLaneAndCountBack) {
+  engine::testing::HarnessDesc d;
+  // The same battle, with every ship template but the frigate missing.
+  d.catalogue = catalogue_without(
+      [](const std::string& name) { return name.rfind("ship_", 0) == 0 && name != "ship_frigate"; });
   engine::testing::Harness h(d);
   Vaultrix::SetSecretKey(battle_test::k_secret);
   h.load("gamescene");
@@ -332,6 +431,26 @@ TEST(Battle, AShipWhoseTemplateIsMissingGivesItsLaneAndCountBack) {
   int lanes = static_cast<int>(std::count(Game::lanesused.begin(), Game::lanesused.end(), 1));
   EXPECT_EQ(static_cast<int>(ships.size()), Game::numshipsinplay + Game::numfriendlyinplay);
   EXPECT_EQ(lanes, static_cast<int>(ships.size()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Battle, AnAircraftThatCannotBeMadeIsNotCountedInPlay) {
+  engine::testing::HarnessDesc d;
+  d.catalogue = catalogue_without([](const std::string& name) { return name == "zero"; });
+  engine::testing::Harness h(d);
+  Vaultrix::SetSecretKey(battle_test::k_secret);
+  h.load("gamesceneMayhem");
+  for (int i = 0; i < 900 && h.log_count("no template named 'zero'") < 2; ++i) {
+    Score::convoy = 0;
+    Score::health = 6;
+    h.step_seconds(1);
+  }
+  // A second attempt comes only while the count has room for it.
+  EXPECT_EQ(h.log_count("no template named 'zero'"), 2u);
+  EXPECT_EQ(Game::numplanesinplay, 0);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct Pinned {
 };
 constexpr Pinned k_pinned[] = {
     {battle::names::gamescene, 0x0db16d89d84b8a94ull},
-    {battle::names::gamesceneMayhem, 0x5d515cd7e0c6c5d1ull},
+    {battle::names::gamesceneMayhem, 0xd8fec18b566944e7ull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;

@@ -75,6 +75,23 @@ TEST_F(SubTest, TouchesOnTheMineAndHealthButtonsNeverFire) {
   EXPECT_EQ(Sub::TorpedosInPlay, 0);
 }
 
+// From 1024 x 768 to 1600 x 900 the split rises from 422.4 to 495 pixels and the buttons grow
+// with the stretched layout.
+TEST_F(SubTest, AfterTheWindowGrowsTheSplitAndTheButtonsFollowIt) {
+  b.h.world().screen().width = 1600;
+  b.h.world().screen().height = 900;
+  Gen::PerFrame();  // the boot object's call, each frame
+  b.h.step();
+  EXPECT_NEAR(Gen::controlsplit, 495.0f, 1e-3f);
+  hold({150, 130}, 1);  // on the health button now, beside where it was
+  b.play(1);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+  b.h.touch_end(1);
+  hold({800, 450}, 2);  // above the old split, below the new one
+  b.play(0.1f);
+  EXPECT_EQ(Sub::TorpedosInPlay, 1);
+}
+
 TEST_F(SubTest, AimingTurnsTheArrowTowardsTheSeaPointAndTheLaunchAlongIt) {
   auto& sub = *b.h.world().find("Sub")->get<Sub>();
   engine::Object* arrow = b.h.world().find("arrow");

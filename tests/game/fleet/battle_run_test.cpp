@@ -6,6 +6,7 @@
 
 #include "game/battle/autopilot.h"
 #include "game/battle/score.h"
+#include "game/battle/submarine.h"
 #include "game/fleet/enemy_torpedo.h"
 #include "tests/game/fleet/fleet_fixture.h"
 
@@ -71,6 +72,29 @@ TEST(FleetBattle, MayhemTorpedoBoatsFireTorpedoesAndSomeEnemyTorpedoesAreShotDow
   EXPECT_GT(r.boat_torpedoes, 10);
   EXPECT_GT(r.shot_down, 0);
   EXPECT_GT(r.damage, 0);
+}
+
+// Each friendly cargo ship sunk costs 10000 points: the autopilot aims at enemies only.
+TEST(FleetBattle, TheAutopilotLeavesFriendlyCargoShipsAlone) {
+  fleet_test::Fleet f("gamesceneMayhem");
+  f.w().create_object("Autopilot").add<Autopilot>().transform().set_position({0, -0.6f, 36});
+  auto ship_at = [&](ShipTypes type, int lane, float x) {
+    float z = Game::lane_depth(lane, Gen::landscape);
+    return f.spawn(type, {x, battle_tables::Ships[static_cast<std::size_t>(type)].YPos, z}, Game::calc_cone(z), lane);
+  };
+  fleet_test::Placed cargo = ship_at(ShipTypes::CARGO, 2, -30);
+  int launched = 0;
+  for (int i = 0; i < 60 * 12; ++i) {
+    f.play(1.0f / 60);
+    launched += static_cast<int>(f.fresh<Torpedo>("Tigerfish").size());
+  }
+  EXPECT_EQ(launched, 0);
+  EXPECT_EQ(cargo->hits_recieved, 0);
+
+  fleet_test::Placed frigate = ship_at(ShipTypes::FRIGATE, 4, -30);
+  for (int i = 0; i < 60 * 12 && frigate->hits_recieved == 0; ++i) f.play(1.0f / 60);
+  EXPECT_GT(frigate->hits_recieved, 0);
+  EXPECT_EQ(cargo->hits_recieved, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the contacts that decide hits, made by real bodies.
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
 #include "game/fleet/enemy_torpedo.h"
@@ -78,6 +79,25 @@ TEST(Flight, APlayerTorpedoHitsAVesselThroughItsCollider) {
   EXPECT_EQ(frigate->hits_recieved, 1);
   EXPECT_EQ(Score::score, 50);
   EXPECT_EQ(f.shown(PoolName::ShipExplosion).size(), 1u);
+}
+
+// A torpedo still running when the battle ends strikes, explodes and sounds, but the score is
+// final from the game-over moment: what is stored is what the HUD showed then.
+TEST(Flight, AHitAfterGameOverExplodesButTheStoredScoreIsTheFinalOne) {
+  Fleet f;
+  Placed frigate = f.spawn(ShipTypes::FRIGATE, {0, 3, 100}, 100);
+  frigate->ship_speed = 0;
+  Score::Addscore(1000);
+  engine::Ref<engine::Object> t = player_torpedo(f, {0, -0.6f, 36}, {0, -0.6f, 100});
+  f.play(0.2f);
+  Score::health = 0;
+  for (int i = 0; i < 180 && t; ++i) f.h.step();
+  ASSERT_FALSE(Game::game_running());
+  EXPECT_FALSE(t);
+  EXPECT_EQ(f.shown(PoolName::ShipExplosion).size(), 1u);
+  EXPECT_EQ(Score::score, 1000);
+  EXPECT_EQ(f.w().find("ScoreCount")->get<engine::ui::Label>()->text(), "0001000");
+  EXPECT_EQ(Vaultrix::GetInt("CurrentScore", -1), 1000);
 }
 
 TEST(Flight, APlayerTorpedoShootsDownAnEnemyTorpedo) {

@@ -4,6 +4,7 @@
 
 #include "engine/math/rotation.h"
 #include "game/battle/score.h"
+#include "game/battle/submarine.h"
 #include "game/fleet/enemy_torpedo.h"
 #include "tests/game/fleet/fleet_fixture.h"
 
@@ -15,6 +16,27 @@ using S = ShipTypes;
 using St = Vessel::State;
 
 glm::vec3 unit(glm::vec3 v) { return glm::normalize(v); }
+
+// The boats climb from y 3 towards y 6 on their run; the player's torpedoes run at y -0.6 and
+// must find them wherever they are, out far, close in and after veering.
+TEST(HeadOn, APlayerTorpedoFindsTheBoatOverItsWholeRun) {
+  for (S type : {S::PTBOAT2, S::PTBOAT3}) {
+    for (float stop_z : {200.0f, 100.0f, 30.0f}) {
+      Fleet f("gamesceneMayhem");
+      Placed boat = f.spawn(type, {-80, 3, 120}, 100, 7);
+      while (boat.position().z > stop_z) f.play(1.0f / 60);
+      boat->ship_speed = 0;
+      glm::vec3 p = boat.position();
+      glm::vec3 from{p.x, -0.6f, p.z - 30};
+      // The torpedo runs along its right axis, here straight away from the player.
+      engine::Ref<engine::Object> t = f.w().create("Tigerfish", from, engine::math::look_rotation({-1, 0, 0}));
+      t->get<Torpedo>()->root = t;
+      ++Sub::TorpedosInPlay;
+      for (int i = 0; i < 120 && t; ++i) f.play(1.0f / 60);
+      EXPECT_EQ(boat->hits_recieved, 1) << fleet::row_of(type).behaviour << " at z " << p.z << ", y " << p.y;
+    }
+  }
+}
 
 TEST(HeadOn, RunsAtItsTargetVeersToTheSideOfItsXAndEscapesBelowMinus35) {
   struct Case {
