@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,8 @@ std::string folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  static bool quiet = [] {
-    // The parser's help and errors would flood the fuzzer's output.
-    return std::freopen("/dev/null", "w", stdout) != nullptr && std::freopen("/dev/null", "w", stderr) != nullptr;
-  }();
+  // The help and the prefs listing would flood the fuzzer's output; its own lines go to stderr.
+  static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
   (void)quiet;
   std::vector<std::string> args{"brinewake"};
   std::string arg;
@@ -52,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   try {
     cli.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::ParseError& e) {
-    (void)cli.exit(e);
+    std::ostringstream sink;
+    (void)cli.exit(e, sink, sink);
     return 0;
   }
   if (opt.width < 64 || opt.height < 64 || opt.width > 16384 || opt.height > 16384) __builtin_trap();

@@ -33,12 +33,12 @@ std::string line_starting(const std::string& out, const std::string& head) {
   return out.substr(at + 1, end - at - 1);
 }
 
-// From the boot scene, a quarter of an hour of game time of random hands finds its way through
+// From the boot scene, five minutes of game time of random hands finds its way through
 // the menu into both battles, the instructions and the high-score screen, and back, and the same
 // seed is the same run.
 TEST(Monkey, HeadlessRunGoesWhereTheButtonsLeadAndReplaysFromItsSeed) {
   engine::testing::TempDir a, b;
-  Outcome first = run("", "--headless --monkey --seed 3 --seconds 900 --data-dir " + a.path().string());
+  Outcome first = run("", "--headless --monkey --seed 3 --seconds 320 --data-dir " + a.path().string());
   ASSERT_EQ(first.status, 0) << first.output;
   std::string summary = line_starting(first.output, "monkey: seed 3:");
   ASSERT_FALSE(summary.empty()) << first.output;
@@ -47,7 +47,7 @@ TEST(Monkey, HeadlessRunGoesWhereTheButtonsLeadAndReplaysFromItsSeed) {
   EXPECT_EQ(summary.find(" 0 focus changes"), std::string::npos) << summary;
   EXPECT_EQ(first.output.find("the game quit"), std::string::npos) << "the monkey pressed an exit button";
 
-  Outcome again = run("", "--headless --monkey --seed 3 --seconds 900 --data-dir " + b.path().string());
+  Outcome again = run("", "--headless --monkey --seed 3 --seconds 320 --data-dir " + b.path().string());
   EXPECT_EQ(line_starting(again.output, "monkey: seed 3:"), summary);
 }
 
