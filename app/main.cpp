@@ -2,12 +2,14 @@
 // until the player quits or the asked-for frames or seconds have run.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/monkey.h"
@@ -15,11 +17,14 @@
 #include "app/session.h"
 #include "app/subcommands.h"
 #include "content/catalogue.h"
+#include "engine/core/paths.h"
 #include "engine/engine.h"
 #include "engine/platform/headless_platform.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
+#include "game/air/dressing.h"
+#include "game/air/path_line.h"
 #include "game/battle/names.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -74,8 +79,40 @@ int play(const app::Options& opt) {
     return 2;
   }
 
-  // The window comes first: its GL context is what the renderer draws with.
+  // One game at a time owns a data folder, for its whole run: a second would save over the
+  // first's preferences when it ends, and so would a `prefs set` made while it runs.
+  const std::filesystem::path data_dir =
+      opt.data_dir.empty() ? engine::default_data_dir("Brinewake", "Brinewake") : std::filesystem::path(opt.data_dir);
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  engine::FolderLock lock = engine::FolderLock::take(data_dir, "the game");
+  // A tool such as `prefs set` holds it for a moment only: wait for that, never for another game.
+  if (!lock.held() && lock.error().empty() && lock.holder().rfind("the game", 0) != 0)
+    lock = engine::FolderLock::take(data_dir, "the game", 10.0);
+  if (!lock.held() && lock.error().empty()) {
+    std::fprintf(stderr, "brinewake: the data folder %s is in use by %s; close it first, or give another --data-dir\n",
+                 data_dir.string().c_str(), lock.holder().c_str());
+    return 1;
+  }
+  if (!lock.held()) std::fprintf(stderr, "brinewake: %s; playing on without it\n", lock.error().c_str());
+
+  // Declared before the world, so that the world (and its renderer's GL objects) goes first.
   std::unique_ptr<engine::SdlPlatform> window;
+  // A monkey run prints its seed, which replays the same input on the same game.
+  std::uint64_t seed = opt.seed;
+  if (opt.monkey && seed == 0)
+    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
+  engine::WorldDesc wd;
+  wd.data_dir = data_dir;
+  wd.seed = seed;
+  engine::World world(wd, catalogue);
+  // The command line's window mode is the player's choice from now on; otherwise the window
+  // opens as it was left.
+  engine::Settings& prefs = world.settings();
+  if (opt.fullscreen || opt.windowed) prefs.set_int("Fullscreen", opt.fullscreen ? 1 : 0);
+  world.screen().fullscreen = prefs.get_int("Fullscreen", 0) == 1;
+
+  // The window comes before the systems: its GL context is what the renderer draws with.
   bool unattended = opt.headless;
   if (!opt.headless) {
     const char* forced = std::getenv("SDL_VIDEODRIVER");
@@ -87,12 +124,28 @@ int play(const app::Options& opt) {
     bool offscreen = driver != nullptr && std::string(driver) == "offscreen";
     // Nobody hears an offscreen run: no sound device is opened for it.
     if (offscreen && std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::SdlPlatformDesc pd{.width = opt.width,
-                               .height = opt.height,
-                               .fullscreen = opt.fullscreen && !opt.windowed,
+    int w = opt.width, h = opt.height;
+    std::optional<glm::ivec2> at;
+    // Offscreen runs (screenshots, unattended play) keep their fixed size and remember nothing.
+    bool remember = !offscreen;
+    if (remember && !opt.size_given && prefs.has_key("WindowWidth") && prefs.has_key("WindowHeight")) {
+      // A size edited by hand out of reason is the default size instead.
+      int sw = prefs.get_int("WindowWidth", w), sh = prefs.get_int("WindowHeight", h);
+      if (sw >= 64 && sh >= 64 && sw <= 16384 && sh <= 16384) {
+        w = sw;
+        h = sh;
+      }
+    }
+    if (remember && prefs.has_key("WindowX") && prefs.has_key("WindowY"))
+      at = glm::ivec2(prefs.get_int("WindowX", 0), prefs.get_int("WindowY", 0));
+    engine::SdlPlatformDesc pd{.width = w,
+                               .height = h,
+                               .position = at,
+                               .fullscreen = world.screen().fullscreen,
                                // Offscreen runs and screenshots step a fixed 1/60 s, so frame N is
                                // the same picture every time.
-                               .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f};
+                               .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f,
+                               .remember_window = remember};
     std::string error;
     window = engine::SdlPlatform::create(pd, &error);
     if (!window) {
@@ -115,14 +168,6 @@ int play(const app::Options& opt) {
     return 2;
   }
 
-  // A monkey run prints its seed, which replays the same input on the same game.
-  std::uint64_t seed = opt.seed;
-  if (opt.monkey && seed == 0)
-    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
-  engine::WorldDesc wd;
-  wd.data_dir = opt.data_dir;
-  wd.seed = seed;
-  engine::World world(wd, catalogue);
   engine::HeadlessPlatform headless;
   engine::Platform& platform = window ? static_cast<engine::Platform&>(*window) : headless;
   engine::install_systems(world, engine::SystemsDesc{.headless = !window, .platform = window.get()});
@@ -148,6 +193,8 @@ int play(const app::Options& opt) {
     if (window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", max_seconds);
   }
 
+  air::set_low_quality_for_run(opt.low_quality);
+  PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
   std::unique_ptr<app::MonkeyHands> hands;
@@ -172,7 +219,7 @@ int play(const app::Options& opt) {
     if (frames + 1 == shot_frame) render->capture_next_frame();
     timer.begin();
     world.frame(platform.frame_seconds());
-    timer.end();
+    timer.end(world);
     ++frames;
     if (frames == shot_frame) {
       std::string error;

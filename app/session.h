@@ -25,7 +25,7 @@ class FrameTimer {
   void begin() { start_ = std::chrono::steady_clock::now(); }
   // Keeps the frame's cost only while a battle runs, so the idle frames after a game over do not
   // water the figures down; a run without a battle keeps them all.
-  void end();
+  void end(const engine::World& world);
   double mean_ms() const { return stats_.mean_ms(); }
   double percentile_ms(double p) const { return stats_.percentile_ms(p); }
   double max_ms() const { return stats_.max_ms(); }
@@ -37,7 +37,7 @@ class FrameTimer {
   engine::FrameStats stats_;
 };
 
-// Score, kills, level reached, health, convoy and frame costs, one per line.
+// Score, kills, level reached, health, convoy, crates and mines, and frame costs, one per line.
 std::string battle_summary(const engine::World& world, long frames, const FrameTimer& timer);
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // mean and 99th percentile. "Busy" crowds every lane with a burning ship and keeps explosions
 // going, as the busiest battles do. "MayhemBattle" is the real thing: the Mayhem battle with
 // its sky, sea and HUD, played by the autopilot for three minutes of game time at its top level
-// before the frames are timed.
+// before the frames are timed; its argument 1 runs it in low quality, as --low-quality does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/particle_system.h"
+#include "game/air/dressing.h"
 #include "game/battle/autopilot.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
@@ -108,6 +109,7 @@ void BM_RenderMayhemBattle(benchmark::State& state) {
   }
   engine::World& w = o.world();
   o.render().set_finish_frames(true);
+  air::set_low_quality_for_run(state.range(0) == 1);
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Gen::Startup();
   engine::Object& boot = w.create_object("BootStandIn");
@@ -144,7 +146,7 @@ void BM_RenderBusyFrame(benchmark::State& state) { run(state, true); }
 
 BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_RenderMayhemBattle)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_RenderMayhemBattle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 }  // namespace
 

@@ -11,13 +11,17 @@ namespace content::look {
 
 void dress_battle(engine::World& w, bool mayhem);
 void sea_surface(engine::World& w, engine::Object& sea);
+// On slow machines (the low-quality setting or --low-quality): the cheapest shading for the sky,
+// the sea and the deep, and the sea's glints and the sun's path left out. Call after the sea.
+void optimise_if_asked(engine::World& w);
 void player_submarine(engine::World& w, engine::Object& sub);
 void aiming_arrow(engine::World& w, engine::Object& arrow);
 void torpedo(engine::World& w, engine::Object& root);
 
 void water_burst(engine::World& w, engine::Object& root);
 void fireball(engine::World& w, engine::Object& root);
+// The bigger burst of a ship going down.
+void sinking_burst(engine::World& w, engine::Object& root);
 void flak_burst(engine::World& w, engine::Object& root);
-void tracer(engine::World& w, engine::Object& root);
 
 }  // namespace content::look

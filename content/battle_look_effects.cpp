@@ -1,5 +1,5 @@
 // The battle's pooled effects: white water thrown up by a depth charge, a ship's fireball with its
-// smoke, sparks and splash, the deck gun's flak bursts and its tracer.
+// smoke, sparks and splash, and the deck gun's flak bursts (its bullet streak is the air war's).
 #include "content/battle_look.h"
 #include "content/battle_palette.h"
 #include "engine/render/mesh.h"
@@ -114,6 +114,38 @@ void fireball(engine::World& w, Object& root) {
   white_water(w, splash, 1.1f, 18);
 }
 
+void sinking_burst(engine::World& w, Object& root) {
+  ensure_art(w);
+  // Twice the torpedo's fireball, taller smoke and a wide ring of white water: a ship going down
+  // must read from the far lanes too.
+  auto core = burst_desc({1, 0.86f, 0.45f, 1}, {1, 0.38f, 0.1f, 1}, 12.0f, 26, 1.4f);
+  core.max_particles = 50;
+  core.drag = 2.0f;
+  core.gravity = -3;
+  core.color_end = {1, 0.3f, 0.1f, 0};
+  core.sorting_order = 1;
+  root.add<engine::ParticleSystem>(core);
+
+  Object& smoke = part(w, root, "Smoke");
+  auto s = smoke_desc(40, {0.12f, 0.11f, 0.1f, 0.9f}, 12.0f, 5.0f);
+  s.gravity = -4;
+  smoke.add<engine::ParticleSystem>(s);
+
+  Object& debris = part(w, root, "Debris");
+  auto k = burst_desc({1, 0.8f, 0.5f, 1}, {0.5f, 0.3f, 0.2f, 1}, 1.2f, 40, 1.8f);
+  k.max_particles = 40;
+  k.shape = engine::ParticleShape::Cone;
+  k.shape_angle = 65;
+  k.gravity = 22;
+  k.drag = 0.3f;
+  k.size_end = 0.5f;
+  k.blend = engine::Blend::Alpha;
+  debris.add<engine::ParticleSystem>(k);
+
+  Object& splash = part(w, root, "Splash");
+  white_water(w, splash, 2.6f, 40);
+}
+
 void flak_burst(engine::World& w, Object& root) {
   ensure_art(w);
   root.add<engine::ParticleSystem>(smoke_desc(14, {0.12f, 0.12f, 0.13f, 0.9f}, 4.0f, 2.2f));
@@ -127,14 +159,6 @@ void flak_burst(engine::World& w, Object& root) {
   k.gravity = 6;
   k.size_end = 0.5f;
   sparks.add<engine::ParticleSystem>(k);
-}
-
-void tracer(engine::World& w, Object& root) {
-  static MeshPtr m = MeshBuilder().box({0.16f, 0.16f, 1.6f}, {1, 0.85f, 0.45f, 1}).build("tracer");
-  Object& model = part(w, root, "Model");
-  auto& r = draw(model, m, true, false);
-  r.material().blend = engine::Blend::Additive;
-  r.material().fog = false;
 }
 
 }  // namespace content::look

@@ -12,6 +12,7 @@
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
+#include "game/air/dressing.h"
 #include "game/battle/dressing.h"
 #include "game/battle/names.h"
 
@@ -65,6 +66,36 @@ MeshPtr sea_mesh(float tile) {
   for (int j = 0; j < nz; ++j)
     for (int i = 0; i < nx; ++i) {
       auto a = static_cast<std::uint32_t>(j * (nx + 1) + i), b = a + nx + 1, c = b + 1, d = a + 1;
+      m->indices.insert(m->indices.end(), {a, b, c, a, c, d});
+    }
+  return m;
+}
+
+// A flat disc of radius r about its origin, its texture in world units.
+MeshPtr disc_mesh(float r, float tile) {
+  auto m = std::make_shared<engine::Mesh>();
+  m->name = "sea disc";
+  constexpr int rings = 6, sides = 24;
+  m->positions.push_back({0, 0, 0});
+  m->uvs.push_back({0, 0});
+  m->colors.push_back({1, 1, 1, 1});
+  for (int j = 1; j <= rings; ++j) {
+    float rr = r * static_cast<float>(j * j) / (rings * rings);
+    for (int i = 0; i < sides; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / sides;
+      vec3 p{rr * std::cos(a), 0, rr * std::sin(a)};
+      m->positions.push_back(p);
+      m->uvs.push_back(vec2(p.x, p.z) / tile);
+      m->colors.push_back({1, 1, 1, 1});
+    }
+  }
+  for (int i = 0; i < sides; ++i)
+    m->indices.insert(m->indices.end(), {0u, static_cast<std::uint32_t>(1 + (i + 1) % sides), static_cast<std::uint32_t>(1 + i)});
+  for (int j = 1; j < rings; ++j)
+    for (int i = 0; i < sides; ++i) {
+      auto a = static_cast<std::uint32_t>(1 + (j - 1) * sides + i);
+      auto b = static_cast<std::uint32_t>(1 + (j - 1) * sides + (i + 1) % sides);
+      auto c = b + sides, d = a + sides;
       m->indices.insert(m->indices.end(), {a, b, c, a, c, d});
     }
   return m;
@@ -199,12 +230,17 @@ void dress_battle(engine::World& w, bool mayhem) {
   sun.transform().set_rotation(mayhem ? engine::math::euler(22, 20, 0) : engine::math::euler(48, -25, 0));
   sun.add<engine::Light>(engine::LightDesc{.color = pal.light, .intensity = mayhem ? 0.9f : 1.0f});
 
+  // The sky is fitted to the camera when the scene starts, on a layer of its own that the
+  // backdrop camera draws first, so everything else stands in front of it.
   Object& sky = w.create_object("Sky");
-  static MeshPtr sky_quad = backdrop_quad("sky", k_sky_half_width, k_sky_bottom, k_sky_top, k_sky_z, 1);
-  auto& sr = sky.add<engine::MeshRenderer>(engine::MeshRendererDesc{
-      .mesh = sky_quad, .texture = mayhem ? "battle/sky_mayhem" : "battle/sky_classic", .lit = false});
-  sr.material().fog = false;
-  sr.material().double_sided = true;
+  sky.set_layer(k_layer_backdrop);
+  auto sky_material = std::make_shared<engine::Material>();
+  sky_material->name = "sky";
+  sky_material->texture = mayhem ? "battle/sky_mayhem" : "battle/sky_classic";
+  sky_material->lit = false;
+  sky_material->fog = false;
+  sky_material->double_sided = true;
+  sky.add<Background>().BackgroundMaterial = sky_material;
 
   Object& clouds = w.create_object("Clouds");
   static MeshPtr cloud_quad = backdrop_quad("clouds", k_sky_half_width, 6, 300, k_sky_z - 10, 2);
@@ -229,21 +265,26 @@ void sea_surface(engine::World& w, Object& sea) {
   ensure_art(w);
   bool mayhem = w.scene_name() == battle::names::gamesceneMayhem;
   const Palette& pal = palette(mayhem);
-  static MeshPtr water = sea_mesh(36);
-  auto& r = sea.add<engine::MeshRenderer>(engine::MeshRendererDesc{
-      .mesh = water, .color = vec4(pal.sea * 1.35f, 1), .texture = "battle/sea", .transparent = true, .lit = false});
+  // The water rides a slow swell and its texture slides towards the viewer.
+  static MeshPtr water_grid = sea_mesh(36);
+  Object& surface = part(w, sea, "Water");
+  auto& r = surface.add<engine::MeshRenderer>(engine::MeshRendererDesc{
+      .mesh = water_grid, .color = vec4(pal.sea * 1.35f, 1), .texture = "battle/sea", .transparent = true,
+      .lit = false});
   r.set_sorting_order(-5);
-  sea.add<TextureDrift>(vec2(0.004f, 0.035f));
+  surface.add<waterU>();
 
+  // The glints turn slowly about the viewer's feet over a disc wide enough for any turn.
   Object& glints = part(w, sea, "Glints");
-  glints.transform().set_local_position({0, 0.01f, 0});
+  glints.transform().set_local_position({0, 0.01f, k_camera_at.z});
+  static MeshPtr glint_disc = disc_mesh(1000, 36);
   auto& g = glints.add<engine::MeshRenderer>(engine::MeshRendererDesc{
-      .mesh = water, .color = vec4(pal.glow * (mayhem ? 0.5f : 0.4f), 1), .texture = "battle/glints",
+      .mesh = glint_disc, .color = vec4(pal.glow * (mayhem ? 0.5f : 0.4f), 1), .texture = "battle/glints",
       .transparent = true, .lit = false});
   g.material().blend = engine::Blend::Additive;
   g.material().texture_scale = {2.5f, 2.5f};
   g.set_sorting_order(-4);
-  glints.add<TextureDrift>(vec2(-0.011f, 0.05f));
+  glints.add<water>();
 
   Object& path = part(w, sea, "SunPath");
   static MeshPtr path_classic = sun_path_mesh((k_sun_classic.x - 0.5f) * 2 * k_sky_half_width);
@@ -254,7 +295,7 @@ void sea_surface(engine::World& w, Object& sea) {
   p.material().blend = engine::Blend::Additive;
   p.material().fog = false;
   p.set_sorting_order(-3);
-  path.add<TextureDrift>(vec2(0, -0.08f));
+  path.add<waterU>();  // in step with the water it lies on
 
   // The deep below: what the water shows where it is clear and nothing lies under it.
   Object& bed = w.create_object("Seabed");
@@ -262,6 +303,24 @@ void sea_surface(engine::World& w, Object& sea) {
   auto& b = bed.add<engine::MeshRenderer>(engine::MeshRendererDesc{
       .mesh = seabed_mesh(), .color = mayhem ? vec4(0.03f, 0.06f, 0.09f, 1) : vec4(0.02f, 0.12f, 0.17f, 1), .lit = false});
   b.material().fog = false;
+}
+
+void optimise_if_asked(engine::World& w) {
+  if (!air::low_quality(w)) return;
+  Object* sun = w.find("Sun");
+  if (sun == nullptr) return;
+  auto& opt = sun->add<AOptimise>();
+  opt.Mainlight = sun->get<engine::Light>();
+  for (const char* name : {"Water", "Seabed"})
+    if (Object* o = w.find(name))
+      if (auto* r = o->get<engine::MeshRenderer>()) {
+        r->material();  // its own, so the change stays on this surface
+        opt.diffuse.push_back(r->shared_material());
+      }
+  if (Object* sky = w.find("Sky"))
+    if (auto* bg = sky->get<Background>()) opt.diffuse.push_back(bg->BackgroundMaterial);
+  for (const char* name : {"Glints", "SunPath"})
+    if (Object* o = w.find(name)) o->set_active(false);
 }
 
 void player_submarine(engine::World& w, Object& sub) {

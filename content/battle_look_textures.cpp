@@ -7,6 +7,7 @@
 #include <functional>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,11 @@ engine::TexturePtr painted(std::string name, int w, int h, bool repeat,
 // of burning ships standing on the horizon.
 engine::TexturePtr sky_texture(bool mayhem) {
   const Palette& pal = palette(mayhem);
-  return painted(mayhem ? "battle/sky_mayhem" : "battle/sky_classic", 512, 256, false, [&pal, mayhem](float u, float v) {
-    float y = k_sky_bottom + (k_sky_top - k_sky_bottom) * v;
+  return painted(mayhem ? "battle/sky_mayhem" : "battle/sky_classic", 512, 256, false, [&pal, mayhem](float su, float sv) {
+    // Painted for the backdrop the camera carries: each texel shows the far sky behind it.
+    vec2 at = backdrop_to_sky(su, sv);
+    float u = 0.5f + at.x / (2 * k_sky_half_width);
+    float y = at.y;
     float h = y / k_sky_span;
     vec3 c = glm::mix(pal.haze, pal.mid, smooth(0.0f, 0.38f, h));
     c = glm::mix(c, pal.top, smooth(0.30f, 1.05f, h));
@@ -210,6 +214,17 @@ void ensure_art(engine::World& w) {
                                                       cloud_texture(true), sea_texture(),          glint_texture(),
                                                       sun_path_texture(),  puff_texture()};
   for (const auto& t : all) rs->add_texture(t);
+}
+
+glm::vec2 backdrop_to_sky(float u, float v) {
+  constexpr float w = 1024, h = 768, bottom = 200;
+  float t = std::tan(glm::radians(k_camera_fov) * 0.5f);
+  float nx = 2 * u - 1, ny = 2 * (bottom + (h - bottom) * v) / h - 1;
+  float p = glm::radians(k_camera_pitch);
+  // The ray through the pixel, the lens turned down by the pitch.
+  vec3 d{nx * t * (w / h), ny * t * std::cos(p) - std::sin(p), ny * t * std::sin(p) + std::cos(p)};
+  float s = (k_sky_z - k_camera_at.z) / d.z;
+  return {d.x * s, k_camera_at.y + d.y * s};
 }
 
 }  // namespace content::look

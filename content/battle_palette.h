@@ -17,6 +17,15 @@ inline constexpr float k_sky_half_width = 1500;
 inline constexpr float k_sky_bottom = -40, k_sky_top = 720;
 // The sky's height in the picture is measured from the horizon up to the top of a 4:3 screen.
 inline constexpr float k_sky_span = 480;
+// The battle camera: where it stands, how far it looks down and its lens. The sky backdrop is
+// fitted to it, and the sky is painted for what it sees.
+inline constexpr glm::vec3 k_camera_at{0, 20, 19.92f};
+inline constexpr float k_camera_pitch = 10, k_camera_fov = 60;
+// The layer only the backdrop camera draws: the sky behind everything else.
+inline constexpr int k_layer_backdrop = 30;
+// Where a point of the fitted backdrop (u, v in 0..1 over the screen from 200 px up, at 4:3)
+// falls on the far sky the palettes describe: x across and y up at depth k_sky_z.
+glm::vec2 backdrop_to_sky(float u, float v);
 // The sun's place on the backdrop (across 0..1, height over the span) in each mode.
 inline constexpr glm::vec2 k_sun_classic{0.57f, 0.22f};
 inline constexpr glm::vec2 k_sun_mayhem{0.38f, 0.07f};

@@ -3,14 +3,21 @@
 #include <array>
 #include <string>
 
+#include "content/air_war.h"
 #include "content/battle_look.h"
+#include "content/battle_palette.h"
 #include "content/battle_sounds.h"
 #include "content/catalogue.h"
+#include "content/crates.h"
+#include "content/feel_sounds.h"
 #include "content/fleet_weapons.h"
 #include "content/ui_skin.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/math/rotation.h"
+#include "engine/physics/body.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
@@ -18,7 +25,11 @@
 #include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/ui.h"
+#include "game/air/dressing.h"
+#include "game/air/fade_text_mesh.h"
+#include "game/air/names.h"
 #include "game/battle/autopilot.h"
+#include "game/battle/feedback.h"
 #include "game/battle/game.h"
 #include "game/battle/layers.h"
 #include "game/battle/level_banner.h"
@@ -28,6 +39,7 @@
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
+#include "game/shell/music.h"
 #include "game/shell/my_ui_root.h"
 #include "game/shell/secured_store.h"
 
@@ -87,6 +99,7 @@ ui::Label& label(World& w, Object& parent, const char* name, glm::vec2 at, float
 
 struct Hud_objects {
   Object* root = nullptr;
+  Object* edge_flash = nullptr;
   Object* camera = nullptr;
   Object* health_button = nullptr;
   Object* mine_button = nullptr;
@@ -146,8 +159,7 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   out.health_button = &health;
   Object& mine = child(w, hud_obj, "MineButton", {448, -296, 0});
   mine.add<ui::Button>(ui::ButtonDesc{.size = {112, 112}, .depth = 6, .sprite = "button_mine",
-                                      .disabled_sprite = "button_mine_off", .interactable = false,
-                                      .on_click = {engine::Ref<Object>(&game), names::OnLaunchMinePressed}});
+                                      .disabled_sprite = "button_mine_off", .interactable = false});
   label(w, mine, "Caption", {0, -68}, 18, ui::Align::Centre, "MINES", ui::rgba32(240, 210, 140), 112);
   out.mine_button = &mine;
 
@@ -167,6 +179,11 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   panel_button("MenuButton", {150, -60}, "button_menu", "MENU", names::OnMenuPressed);
   pause_obj.get<Pause>()->PausePanel = &panel;
 
+  // The hull-hit flash: over the battle, under the panels.
+  Object& flash = child(w, root, "EdgeFlash");
+  flash.add<ui::Sprite>(ui::SpriteDesc{.size = {1024, 768}, .colour = {1, 1, 1, 0}, .depth = 1, .sprite = "hud_edge_flash"});
+  out.edge_flash = &flash;
+
   Object& go = child(w, root, "GameOver", {0, 60, 0});
   label(w, go, "Text", {0, 0}, 96, ui::Align::Centre, "GAME OVER", ui::rgba32(255, 90, 70)).set_depth(15);
   go.set_active(false);
@@ -177,6 +194,39 @@ Hud_objects build_hud(World& w, Object& game, Object& pause_obj) {
   co.set_active(false);
   out.convoyover = &co;
   return out;
+}
+
+// --- feedback and music ---------------------------------------------------------------------
+
+// Under the controller, which stays at the origin: the "+N" labels and the bursts are placed in
+// world units, and they are the battle's own children rather than objects of the battle.
+void build_feel(World& w, Object& game_obj, const Hud_objects& hud, bool mayhem) {
+  Object& fb_obj = child(w, game_obj, "Feedback");
+  Feedback& fb = fb_obj.add<Feedback>();
+  fb.asource = &fb_obj.add<engine::AudioSource>();
+  fb.EdgeFlash = hud.edge_flash->get<ui::Sprite>();
+  fb.Sfx_Alarm = content::feel_sounds::hull_alarm();
+  fb.Sfx_LevelUp = content::feel_sounds::level_up();
+  fb.Sfx_Escaped = content::feel_sounds::ship_escaped();
+  fb.Sfx_Splash = content::sounds::splash();
+  fb.Sfx_Button = content::feel_sounds::hud_click();
+  for (std::size_t i = 0; i < Feedback::k_popups; ++i) {
+    Object& p = child(w, fb_obj, "Points");
+    fb.Popups[i] = &p.add<engine::TextMesh>(engine::TextMeshDesc{.text = "+0", .color = {1, 0.88f, 0.35f, 1}, .size = 3.5f});
+    p.set_active(false);
+  }
+  for (std::size_t i = 0; i < Feedback::k_bursts; ++i) {
+    Object& b = child(w, fb_obj, "SinkingBurst");
+    look::sinking_burst(w, b);
+    b.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_near()});
+    b.set_active(false);
+    fb.Bursts[i] = &b;
+  }
+
+  Object& music_obj = child(w, game_obj, "Music");
+  Music& music = music_obj.add<Music>();
+  music.asource = &music_obj.add<engine::AudioSource>();
+  music.Track = mayhem ? content::feel_sounds::music_mayhem() : content::feel_sounds::music_classic();
 }
 
 // --- the scene ------------------------------------------------------------------------------
@@ -191,13 +241,35 @@ void build_battle(World& w, bool mayhem) {
   // The camera sits at depth 19.92, high enough and tilted down so that the twelve lanes (depth 70
   // to 190) fill the torpedo area below the split line and the sky above it is the deck gun's.
   Object& cam = w.create_object("Main Camera");
-  cam.transform().set_position({0, 20, 19.92f});
-  cam.transform().set_rotation(engine::math::euler(10.0f, 0, 0));
-  cam.add<engine::CameraComponent>(engine::CameraDesc{.fov_y_degrees = 60, .near_clip = 0.3f, .far_clip = 900});
+  cam.transform().set_position(look::k_camera_at);
+  cam.transform().set_rotation(engine::math::euler(look::k_camera_pitch, 0, 0));
+  engine::CameraDesc lens{.fov_y_degrees = look::k_camera_fov, .near_clip = 0.3f, .far_clip = 900};
+  // The sky comes first, from a camera of its own on the same spot; the main camera draws the
+  // rest over it.
+  engine::CameraDesc sky_lens = lens;
+  sky_lens.depth = -1;
+  sky_lens.culling_mask = engine::layer_bit(look::k_layer_backdrop);
+  sky_lens.clear_color = glm::vec4(look::palette(mayhem).haze, 1);
+  sky_lens.main = false;
+  lens.clear = engine::ClearFlags::DepthOnly;
+  lens.culling_mask &= ~engine::layer_bit(look::k_layer_backdrop);
+  cam.add<engine::CameraComponent>(lens);
+  cam.add<MyCamera>();
+  Object& sky_cam = w.create_object("Backdrop Camera", &cam);
+  sky_cam.add<engine::CameraComponent>(sky_lens);
 
   Object& sea = w.create_object("Sea");
   sea.set_layer(k_layer_sea);
   look::sea_surface(w, sea);
+  // Around the battle: gulls overhead, a horn far off, the wash of the sea.
+  for (auto [name, clip, volume] : {std::tuple{"Gulls", content::sounds::gulls(), 0.35f},
+                                    std::tuple{"DistantHorn", content::sounds::distant_horn(), 0.25f},
+                                    std::tuple{"SeaWash", content::sounds::sea_wash(), 0.3f}}) {
+    Object& ambient = w.create_object(name, &sea);
+    ambient.add<engine::AudioSource>(engine::AudioSourceDesc{.volume = volume});
+    ambient.add<PlaySound>().SFX_ToPlay = clip;
+  }
+  look::optimise_if_asked(w);
   Object& surface = w.create_object("SeaSurface");
   surface.set_layer(k_layer_sea);
   surface.add<engine::PlaneCollider>();
@@ -221,6 +293,7 @@ void build_battle(World& w, bool mayhem) {
   game.convoyover_object = hud.convoyover;
   game.HealthButton = hud.health_button->get<ui::Button>();
   game.MineButton = hud.mine_button->get<ui::Button>();
+  build_feel(w, game_obj, hud, mayhem);
 
   Object& pools = w.create_object("PoolManager");
   PoolManager& pm = pools.add<PoolManager>();
@@ -237,6 +310,11 @@ void build_battle(World& w, bool mayhem) {
   Object& arrow = w.create_object("arrow");
   arrow.transform().set_position({0, 0.4f, 58});
   look::aiming_arrow(w, arrow);
+
+  content::air_war::dress(w, sub_obj);
+  // The mine launcher takes over the mine button; the health button stays the controller's.
+  content::crates::equip_battle(w, {.game = &game_obj, .submarine = &sub_obj, .health_button = hud.health_button,
+                                    .mine_button = hud.mine_button});
 }
 
 // --- templates ------------------------------------------------------------------------------
@@ -247,6 +325,8 @@ void level_banner(World& w, Object& root) {
   Object& text = child(w, root, "Text");
   level.TMPText = &text.add<engine::TextMesh>(engine::TextMeshDesc{
       .text = "Level", .color = {1.0f, 0.86f, 0.35f, 1}, .size = 4.5f});
+  // The words fade while the banner flies; the banner itself goes when it reaches the camera.
+  text.add<FadeTextMesh>().textmesh = level.TMPText;
 }
 
 void torpedo(World& w, Object& root) {
@@ -263,31 +343,58 @@ void torpedo(World& w, Object& root) {
   root.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.45f, .height = 6.5f, .direction = engine::Axis::X});
 }
 
+// An explosion's bang: near the camera the sharp one, further off the dull one.
+void bang(Object& root) {
+  auto& source = root.add<engine::AudioSource>();
+  auto& ds = root.add<DetonatorSound>();
+  ds.nearSounds = {content::sounds::explosion_near()};
+  ds.farSounds = {content::sounds::explosion_far()};
+  ds._soundComponent = &source;
+}
+
+// A scrap of hull thrown out by a ship's explosion; it falls and is gone in a few seconds. It
+// touches nothing: wreckage decides no hit.
+void debris(World& w, Object& root) {
+  static engine::MeshPtr m = engine::MeshBuilder().box({0.9f, 0.35f, 0.6f}, {0.18f, 0.17f, 0.16f, 1}).build("debris");
+  root.add<engine::MeshRenderer>(engine::MeshRendererDesc{.mesh = m});
+  root.add<engine::Body>(engine::BodyDesc{.mass = 0.2f});
+  (void)w;
+}
+
 void pool_item(World& w, Object& root, PoolName kind) {
-  PoolEffect& fx = root.add<PoolEffect>();
   switch (kind) {
     case PoolName::ChargeExplosion:
       look::water_burst(w, root);
-      root.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_far()});
-      fx.burst = 40;
+      bang(root);
+      root.add<PoolEffect>().burst = 40;
       break;
-    case PoolName::ShipExplosion:
+    case PoolName::ShipExplosion: {
       look::fireball(w, root);
-      root.add<engine::AudioSource>(engine::AudioSourceDesc{.clip = content::sounds::explosion_near()});
-      fx.burst = 60;
+      bang(root);
+      root.add<PoolEffect>().burst = 60;
+      auto& spray = root.add<DetonatorSpray>();
+      spray.sprayObject = air::names::Debris;
+      spray.count = 8;
+      spray.startingRadius = 1.5f;
+      spray.minScale = 0.5f;
+      spray.maxScale = 1.4f;
+      spray.velocity = {9, 14, 9};
+      spray.upwardsBias = 2.5f;  // more up than out
+      spray.duration = 2.5f;
       break;
+    }
     case PoolName::Flak:
-      look::flak_burst(w, root);
-      fx.burst = 24;
+      content::air_war::flak_item(w, root);
       break;
     case PoolName::Flash:
+      root.add<PoolEffect>();
       content::fleet_weapons::flash_item(w, root);
       break;
     case PoolName::Bullet:
-      root.set_layer(k_layer_gunshot);
-      look::tracer(w, root);
+      content::air_war::bullet_item(w, root);
       break;
     case PoolName::Shell:
+      root.add<PoolEffect>();
       content::fleet_weapons::shell_item(w, root);
       break;
     case PoolName::MAXPOOLS: break;
@@ -298,6 +405,7 @@ content::Registration reg([](engine::Catalogue& c) {
   c.add_scene(names::gamescene, [](World& w) { build_battle(w, false); });
   c.add_scene(names::gamesceneMayhem, [](World& w) { build_battle(w, true); });
   c.add_template(names::Level, level_banner);
+  c.add_template(air::names::Debris, debris);
   c.add_template(names::Tigerfish, torpedo);
   for (int i = 0; i < PoolManager::kPools; ++i) {
     auto kind = static_cast<PoolName>(i);

@@ -83,4 +83,44 @@ engine::AudioClipPtr game_over() {
   return c;
 }
 
+namespace {
+engine::AudioClipPtr synth(const char* name, float seconds, float (*fn)(float t, float noise)) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  std::vector<float> s(static_cast<std::size_t>(seconds * k_rate));
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = fn(static_cast<float>(i) / k_rate, noise(rng));
+  return engine::AudioClip::from_float(name, k_rate, 1, s);
+}
+}  // namespace
+
+engine::AudioClipPtr gulls() {
+  // Three falling cries, each a squeal that slides down with a rasp in it.
+  static engine::AudioClipPtr c = synth("gulls", 1.4f, [](float t, float n) {
+    float cry = std::fmod(t, 0.42f);
+    float f = 1900.0f - 900.0f * cry / 0.42f;
+    float env = std::min(1.0f, cry * 60) * std::exp(-cry * 7);
+    return 0.25f * env * (std::sin(2 * k_pi * f * cry) + 0.3f * n);
+  });
+  return c;
+}
+
+engine::AudioClipPtr distant_horn() {
+  // Two low notes together, slow to swell and slow to die, muffled by the distance.
+  static engine::AudioClipPtr c = synth("distant_horn", 2.4f, [](float t, float) {
+    float env = std::min(1.0f, t * 2.5f) * std::min(1.0f, (2.4f - t) * 1.5f);
+    return 0.22f * env * (std::sin(2 * k_pi * 110 * t) + 0.6f * std::sin(2 * k_pi * 138.6f * t));
+  });
+  return c;
+}
+
+engine::AudioClipPtr sea_wash() {
+  // A wave running up and falling back: soft noise that swells and ebbs.
+  static engine::AudioClipPtr c = synth("sea_wash", 1.8f, [](float t, float n) {
+    static float low = 0;
+    low += 0.02f * (n - low);
+    return 0.9f * low * std::sin(k_pi * t / 1.8f);
+  });
+  return c;
+}
+
 }  // namespace content::sounds

@@ -1,4 +1,5 @@
 #include "content/fleet_look.h"
+#include "game/air/dressing.h"
 
 #include <vector>
 
@@ -211,6 +212,20 @@ Object& vessel_model(engine::World& w, Object& root, ShipTypes type, bool visibl
   Object& model = part(w, root, "Model");
   auto& r = model.add<engine::MeshRenderer>(engine::MeshRendererDesc{.mesh = mesh_for(type)});
   r.set_enabled(visible);
+  // The warships' radar turns at the masthead, on the real clock like every spinner.
+  glm::vec3 masthead{0};
+  switch (type) {
+    case ShipTypes::FRIGATE: masthead = {-4, 13.2f, 0}; break;
+    case ShipTypes::DESTROYER: masthead = {-6, 15.7f, 0}; break;
+    case ShipTypes::DESTROYER2:
+    case ShipTypes::DESTROYER3: masthead = {-9, 21.2f, 0}; break;
+    default: return model;
+  }
+  static MeshPtr aerial = MeshBuilder().box({0.5f, 0.5f, 3.6f}, k_dark_grey).box({0.9f, 0.7f, 0.4f}, k_grey).build("radar");
+  Object& radar = part(w, model, "Radar");
+  radar.transform().set_local_position(masthead);
+  radar.add<engine::MeshRenderer>(engine::MeshRendererDesc{.mesh = aerial}).set_enabled(visible);
+  radar.add<SpinObject>().SpinSpeed = {0, 140, 0};
   return model;
 }
 

@@ -117,6 +117,28 @@ float exit_symbol(vec2 p, float r) {
   return std::min(ring, bar);
 }
 float star_symbol(vec2 p, float r) { return star(p, r * 0.5f, 0.45f); }
+// A cog: a ring with eight teeth round a hole.
+float gear_symbol(vec2 p, float r) {
+  float a = std::atan2(p.y, p.x);
+  float teeth = std::cos(a * 8) > 0.3f ? r * 0.52f : r * 0.42f;
+  float body = glm::length(p) - teeth;
+  return std::max(body, -(glm::length(p) - r * 0.16f));
+}
+float minus_symbol(vec2 p, float r) { return segment(p, {-r * 0.4f, 0}, {r * 0.4f, 0}, r * 0.1f); }
+float plus_symbol(vec2 p, float r) {
+  return std::min(minus_symbol(p, r), segment(p, {0, -r * 0.4f}, {0, r * 0.4f}, r * 0.1f));
+}
+
+// A level bar: its dark channel, and the sonar-green fill.
+vec4 bar_back(vec2 p, vec2 size) {
+  vec2 half = size * 0.5f - vec2(1);
+  vec4 c = over(vec4(0), k_brass_dark, fill(box(p, half, half.y)));
+  return over(c, rgb(0.02f, 0.04f, 0.05f), fill(box(p, half - vec2(3), half.y - 3)));
+}
+vec4 bar_fill(vec2 p, vec2 size) {
+  vec2 half = size * 0.5f - vec2(4);
+  return over(vec4(0), mix(k_sonar * 0.6f, k_sonar, 0.5f + p.y / size.y), fill(box(p, half, half.y)));
+}
 
 // The knob's dial: a dark disk in a brass ring, with ticks along its 270-degree travel.
 vec4 knob_base(vec2 p, vec2 size) {
@@ -175,6 +197,31 @@ Painter lamp(vec4 colour) {
   };
 }
 
+// A sonar scope: a dark glass ringed in brass with its range rings, and the sweep, a bright
+// line with a fading wedge behind it, drawn apart so that it can turn over the glass.
+vec4 sonar_scope(vec2 p, vec2 size) {
+  float r = size.x * 0.5f - 2;
+  float len = glm::length(p);
+  vec4 c = over(vec4(0), k_brass_dark, fill(circle(p, r)));
+  c = over(c, mix(k_brass_dark, k_brass, 0.5f + p.y / size.y), fill(circle(p, r - 2)));
+  c = over(c, rgb(0.01f, 0.07f, 0.06f), fill(circle(p, r - 7)));
+  for (float ring : {0.33f, 0.66f})
+    c = over(c, vec4(vec3(k_sonar), 0.35f), fill(std::abs(len - (r - 7) * ring) - 0.6f));
+  c = over(c, vec4(vec3(k_sonar), 0.3f), fill(std::min(std::abs(p.x), std::abs(p.y)) - 0.5f) * (len < r - 7 ? 1.0f : 0.0f));
+  return c;
+}
+
+vec4 sonar_sweep(vec2 p, vec2 size) {
+  float r = size.x * 0.5f - 9;
+  float len = glm::length(p);
+  if (len > r) return vec4(0);
+  float a = std::atan2(p.y, p.x);  // the line points along +x; the wedge trails behind it
+  if (a < 0) a += 6.2831853f;
+  float trail = std::max(0.0f, 1 - a / 1.4f);
+  vec4 c{vec3(k_sonar), 0.55f * trail * trail};
+  return over(c, k_sonar, fill(std::abs(p.y) - 0.9f) * (p.x > 0 ? 1.0f : 0.0f));
+}
+
 // The boot screen's submarine, side on, in silhouette against the water.
 vec4 submarine(vec2 p, vec2 size) {
   float hull = box(p - vec2(0, -size.y * 0.12f), {size.x * 0.46f, size.y * 0.2f}, size.y * 0.2f);
@@ -212,6 +259,12 @@ void add(engine::World& world) {
   art.make("ButtonHighscoresOff", 128, 128, round_button(star_symbol, k_steel_dark));
   art.make("ButtonInfo", 128, 128, round_button(info_symbol));
   art.make("ButtonExit", 128, 128, round_button(exit_symbol));
+  art.make("ButtonSettings", 128, 128, round_button(gear_symbol));
+  art.make("ButtonMinus", 128, 128, round_button(minus_symbol));
+  art.make("ButtonPlus", 128, 128, round_button(plus_symbol));
+  art.make("ButtonToggle", 256, 72, face(k_steel, false));
+  art.make("BarBack", 256, 32, bar_back);
+  art.make("BarFill", 256, 32, bar_fill);
   art.make("KnobBase", 128, 128, knob_base);
   art.make("KnobCap", 128, 128, knob_cap);
   art.make("SwitchUp", 64, 112, toggle(true));
@@ -219,6 +272,8 @@ void add(engine::World& world) {
   art.make("LampOn", 48, 48, lamp(k_sonar));
   art.make("LampOff", 48, 48, lamp(k_red));
   art.make("BootSubmarine", 512, 160, submarine);
+  art.make("SonarScope", 128, 128, sonar_scope);
+  art.make("SonarSweep", 128, 128, sonar_sweep);
 }
 
 }  // namespace content::menu_art

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/air/dressing.h"
 #include "content/catalogue.h"
 #include "content/menu_art.h"
 #include "content/sounds_menu.h"
@@ -16,6 +17,7 @@
 #include "game/shell/menu.h"
 #include "game/shell/my_ui_root.h"
 #include "game/shell/names.h"
+#include "game/shell/settings_page.h"
 
 namespace {
 
@@ -109,6 +111,12 @@ void build_boot(World& w) {
       .from = {0, -110, 0}, .to = {0, -70, 0}, .duration = First::k_boot_seconds, .ease = engine::ui::Ease::EaseInOut});
   sub.object().get<engine::ui::TweenPosition>()->play_forward();
   label(w, root, {0, -300}, "DIVING...", 24, art::k_sonar, 400);
+
+  // The title sequence's sound: the dive ping.
+  content::menu_sounds::add(w);
+  Object& title = w.create_object("TitleSound");
+  title.add<engine::AudioSource>();
+  if (engine::AudioSystem* a = engine::audio(w)) title.add<Sound>().AllSounds = {a->clip(content::menu_sounds::k_title)};
 }
 
 // --- menu ----------------------------------------------------------------------------------------
@@ -120,7 +128,8 @@ void build_menu(World& w) {
 
   Object& menu_obj = w.create_object("MenuGUI");
   auto& menu = menu_obj.add<MenuGUI>();
-  menu.asource = &menu_obj.add<engine::AudioSource>();
+  menu.asource = &menu_obj.add<engine::AudioSource>(engine::AudioSourceDesc{.group = engine::AudioGroup::Music});
+  menu.sfxsource = &menu_obj.add<engine::AudioSource>();
   if (engine::AudioSystem* a = engine::audio(w)) {
     menu.SFX_Background = a->clip(content::menu_sounds::k_music);
     menu.Click = a->clip(content::menu_sounds::k_click);
@@ -130,6 +139,10 @@ void build_menu(World& w) {
 
   backdrop(w, root);
   label(w, root, {0, 312}, "BRINEWAKE", 84, art::k_ivory, 900);
+  // The sonar scope by the title: its sweep turns on the real clock.
+  sprite(w, root, "SonarScope", {-410, 300}, {120, 120}, "SonarScope", 1);
+  Object& sweep = sprite(w, root, "SonarSweep", {-410, 300}, {120, 120}, "SonarSweep", 2).object();
+  sweep.add<SpinObject>().SpinSpeed = {0, 0, -120};
   label(w, root, {0, 254}, "CHOOSE YOUR WAR", 24, art::k_brass, 600);
 
   // The three ways to play, down the left.
@@ -149,6 +162,8 @@ void build_menu(World& w) {
                                .object();
   menu.ButtonHighscores->get<engine::ui::Button>()->set_disabled_sprite("ButtonHighscoresOff");
   round_button(w, root, "ButtonInfo", {-130, -262}, 104, "ButtonInfo", "HOW TO PLAY", menu_obj, names::OnInfoPressed);
+  round_button(w, root, "ButtonSettings", {70, -262}, 104, "ButtonSettings", "SETTINGS", menu_obj,
+               names::OnSettingsPressed);
   menu.ExitButton = &node(w, root, "ExitButtonGroup", {430, -292});
   round_button(w, *menu.ExitButton, "ButtonExit", {0, 0}, 84, "ButtonExit", "EXIT", menu_obj, names::OnExitPressed);
   // A hidden full-screen exit; the menu keeps it out of the way at start.
@@ -195,6 +210,56 @@ void build_menu(World& w) {
   menu.ButtoniCadeOnToggle = &icade;
   menu.LEDiCadeOn = &sprite(w, root, "LEDiCadeOn", panel + vec2(150, -80), {34, 34}, "LampOn", 4).object();
   menu.LEDiCadeOff = &sprite(w, root, "LEDiCadeOff", panel + vec2(150, -132), {34, 34}, "LampOff", 4).object();
+}
+
+// --- settings ------------------------------------------------------------------------------------
+
+void build_settings(World& w) {
+  art::add(w);
+  content::menu_sounds::add(w);
+  Object& root = ui_root(w);
+  Object& page_obj = w.create_object("SettingsPage");
+  auto& page = page_obj.add<SettingsPage>();
+  page.asource = &page_obj.add<engine::AudioSource>();
+  if (engine::AudioSystem* a = engine::audio(w)) page.Click = a->clip(content::menu_sounds::k_click);
+  // The menu's tune plays on here, in the music group, so the music volume is heard as it is set.
+  page_obj.add<engine::AudioSource>(engine::AudioSourceDesc{
+      .clip = engine::audio(w) ? engine::audio(w)->clip(content::menu_sounds::k_music) : nullptr,
+      .loop = true, .play_on_enable = true, .group = engine::AudioGroup::Music});
+
+  backdrop(w, root);
+  label(w, root, {0, 312}, "SETTINGS", 72, art::k_ivory, 800);
+  label(w, root, {0, 258}, "THE MASTER VOLUME IS THE MENU'S KNOB", 20, art::k_brass, 800);
+  sprite(w, root, "SettingsPlate", {0, 10}, {760, 440}, "PanelPlate", 1);
+
+  // A volume row: its name, minus, the bar, plus and the figure.
+  auto volume_row = [&](const char* caption, float y, const char* down, const char* up,
+                        engine::Ref<engine::ui::ProgressBar>& bar, engine::Ref<engine::ui::Label>& count) {
+    label(w, root, {-250, y}, caption, 26, art::k_ivory, 200);
+    button(w, root, std::string(caption) + " Down", {-110, y}, {56, 56}, "ButtonMinus", 3, page_obj, down);
+    Object& b = node(w, root, std::string(caption) + " Bar", {60, y});
+    bar = &b.add<engine::ui::ProgressBar>(engine::ui::ProgressBarDesc{
+        .size = {240, 26}, .depth = 3, .value = 1, .background = "BarBack", .foreground = "BarFill"});
+    button(w, root, std::string(caption) + " Up", {230, y}, {56, 56}, "ButtonPlus", 3, page_obj, up);
+    count = &label(w, root, {320, y}, "", 24, art::k_sonar, 100);
+  };
+  volume_row("MUSIC", 150, names::OnMusicDown, names::OnMusicUp, page.MusicBar, page.MusicCount);
+  volume_row("EFFECTS", 60, names::OnEffectsDown, names::OnEffectsUp, page.EffectsBar, page.EffectsCount);
+
+  // Two switches: the lamp lights when it is on.
+  auto switch_row = [&](const char* caption, const char* hint, float y, const char* message) -> engine::ui::Sprite& {
+    label(w, root, {-250, y}, caption, 26, art::k_ivory, 220);
+    label(w, root, {60, y}, hint, 18, art::k_steel_text, 300);
+    button(w, root, std::string(caption) + " Switch", {260, y}, {120, 56}, "ButtonToggle", 3, page_obj, message);
+    return sprite(w, root, std::string(caption) + " Lamp", {300, y}, {30, 30}, "LampOn", 4);
+  };
+  page.FullscreenSwitch = &switch_row("FULL SCREEN", "F11 or ALT+ENTER", -40, names::OnFullscreenPressed);
+  page.LowQualitySwitch = &switch_row("LOW QUALITY", "FOR SLOW MACHINES", -130, names::OnLowQualityPressed);
+
+  const vec2 at{0, -300};
+  sprite(w, root, "ButtonMenu Slot", at, {300, 84}, "ModeSlot", 1);
+  button(w, root, "ButtonMenu", at, {300, 84}, "ButtonMenu", 2, page_obj, names::OnMenuPressed);
+  label(w, root, at, "MENU", 36, art::k_ivory, 300);
 }
 
 // --- instructions --------------------------------------------------------------------------------
@@ -247,6 +312,7 @@ content::Registration reg([](engine::Catalogue& c) {
   c.add_scene(names::menuscene, build_menu);
   c.add_scene(names::MenuScene, build_menu);
   c.add_scene(names::instruct1scene, build_instructions);
+  c.add_scene(names::settingsscene, build_settings);
 });
 
 }  // namespace

@@ -71,6 +71,8 @@ void add(engine::World& world) {
       float tone = std::sin(k_two_pi * phase) + 0.25f * std::sin(2 * k_two_pi * phase);
       return 0.5f * tone * std::exp(-t * 3.2f) * std::min(1.0f, t * 300);
     }));
+  if (!audio->has_clip(k_title))
+    audio->add_clip(make(k_title, 2.0f, [](float t) { return 0.5f * ping(t, 990) + 0.3f * ping(t - 0.9f, 660); }));
   if (!audio->has_clip(k_change_hardness))
     audio->add_clip(make(k_change_hardness, 0.3f, [noise = Noise{77u}](float t) mutable {
       // Two clunks of a heavy lever: over and home.

@@ -10,6 +10,7 @@ inline constexpr const char* k_music = "MenuMusic";
 inline constexpr const char* k_click = "MenuClick";
 inline constexpr const char* k_play = "MenuPlay";
 inline constexpr const char* k_change_hardness = "MenuChangeHardness";
+inline constexpr const char* k_title = "TitlePing";
 
 // Adds the clips the audio system does not have yet.
 void add(engine::World& world);

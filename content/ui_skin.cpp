@@ -202,6 +202,14 @@ vec4 rank_badge(int rank, vec2 p, vec2 size) {
   return over(c, mix(ink * 0.75f, glm::min(ink * 1.15f, vec4(1)), 0.5f + p.y / size.y), fill(d));
 }
 
+// Red that glows in from every edge and leaves the middle clear: the hull-hit flash.
+vec4 edge_flash(vec2 p, vec2 size) {
+  vec2 half = size * 0.5f;
+  float edge = std::min(half.x - std::abs(p.x), half.y - std::abs(p.y)) / half.y;  // 0 at the rim
+  float a = std::clamp(1.0f - edge / 0.32f, 0.0f, 1.0f);
+  return vec4(0.95f, 0.08f, 0.05f, 0.85f * a * a);
+}
+
 struct Picture {
   std::string name;
   int width, height;
@@ -211,6 +219,7 @@ struct Picture {
 std::vector<Picture> pictures() {
   std::vector<Picture> out;
   out.push_back({"hud_panel", 256, 192, panel});
+  out.push_back({"hud_edge_flash", 256, 192, edge_flash});
   out.push_back({"hud_bar_back", 256, 32, bar_back});
   out.push_back({"hud_bar_health", 256, 32, bar_fill(rgb(0.55f, 1.0f, 0.72f), rgb(0.10f, 0.62f, 0.38f))});
   out.push_back({"hud_bar_convoy", 256, 32, bar_fill(rgb(1.0f, 0.70f, 0.25f), rgb(0.80f, 0.18f, 0.10f))});

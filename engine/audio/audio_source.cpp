@@ -30,12 +30,12 @@ void AudioSource::set_volume(float v) {
 void AudioSource::play() {
   if (system_ == nullptr || !is_active_and_enabled()) return;
   system_->stop(voice_);
-  voice_ = system_->play(clip_, object().name(), volume_, pitch_, loop_, false);
+  voice_ = system_->play(clip_, object().name(), volume_, pitch_, loop_, false, group_);
 }
 
 void AudioSource::play_one_shot(const AudioClipPtr& clip, float volume_scale) {
   if (system_ == nullptr || !is_active_and_enabled() || !clip) return;
-  VoiceId id = system_->play(clip, object().name(), volume_ * volume_scale, pitch_, false, true);
+  VoiceId id = system_->play(clip, object().name(), volume_ * volume_scale, pitch_, false, true, group_);
   if (id == 0) return;
   // The oldest one-shot is forgotten (it plays on, but stop() no longer reaches it).
   shots_[next_shot_] = {id, volume_scale};

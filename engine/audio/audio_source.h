@@ -18,13 +18,15 @@ struct AudioSourceDesc {
   float volume = 1;
   float pitch = 1;
   bool play_on_enable = false;  // starts its clip each time its object becomes active
+  AudioGroup group = AudioGroup::Effects;
 };
 
 class AudioSource final : public Component {
  public:
   AudioSource() = default;
   explicit AudioSource(const AudioSourceDesc& d)
-      : clip_(d.clip), loop_(d.loop), volume_(d.volume), pitch_(d.pitch), play_on_enable_(d.play_on_enable) {}
+      : clip_(d.clip), loop_(d.loop), volume_(d.volume), pitch_(d.pitch), play_on_enable_(d.play_on_enable),
+        group_(d.group) {}
 
   const AudioClipPtr& clip() const { return clip_; }
   void set_clip(AudioClipPtr c) { clip_ = std::move(c); }
@@ -38,6 +40,9 @@ class AudioSource final : public Component {
   void set_pitch(float p) { pitch_ = p; }
   bool play_on_enable() const { return play_on_enable_; }
   void set_play_on_enable(bool p) { play_on_enable_ = p; }
+  AudioGroup group() const { return group_; }
+  // Applies from the next play.
+  void set_group(AudioGroup g) { group_ = g; }
 
   // Starts the clip from the beginning, replacing what the source itself was playing.
   void play();
@@ -61,6 +66,7 @@ class AudioSource final : public Component {
   float volume_ = 1;
   float pitch_ = 1;
   bool play_on_enable_ = false;
+  AudioGroup group_ = AudioGroup::Effects;
   AudioSystem* system_ = nullptr;
   VoiceId voice_ = 0;
   struct Shot {

@@ -9,6 +9,7 @@ namespace engine {
 AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend, bool record)
     : world_(world), backend_(std::move(backend)), record_(record) {
   backend_->set_master_volume(master_);
+  for (int g = 0; g < k_audio_groups; ++g) backend_->set_group_volume(static_cast<AudioGroup>(g), 1.0f);
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -41,13 +42,20 @@ void AudioSystem::set_master_volume(float v) {
   backend_->set_master_volume(master_);
 }
 
+void AudioSystem::set_group_volume(AudioGroup g, float v) {
+  auto i = static_cast<std::size_t>(g);
+  if (i >= groups_.size()) return;
+  groups_[i] = std::clamp(v, 0.0f, 1.0f);
+  backend_->set_group_volume(g, groups_[i]);
+}
+
 VoiceId AudioSystem::play(const AudioClipPtr& clip, std::string_view source, float volume, float pitch,
-                          bool loop, bool one_shot) {
+                          bool loop, bool one_shot, AudioGroup group) {
   if (!clip) return 0;
   volume = std::clamp(volume, 0.0f, 1.0f);
   if (record_)
-    plays_.push_back({clip->name, std::string(source), volume, pitch, loop, one_shot, world_.clock().time()});
-  return backend_->play(clip, volume, pitch, loop);
+    plays_.push_back({clip->name, std::string(source), volume, pitch, loop, one_shot, group, world_.clock().time()});
+  return backend_->play(clip, volume, pitch, loop, group);
 }
 
 std::size_t AudioSystem::play_count(std::string_view clip) const {

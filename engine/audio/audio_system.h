@@ -2,6 +2,7 @@
 // backend the sources play through. The null backend keeps a record of every play for tests.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ struct PlayRecord {
   float pitch = 1;
   bool loop = false;
   bool one_shot = false;
+  AudioGroup group = AudioGroup::Effects;
   double time = 0;     // game time of the play
 };
 
@@ -44,9 +46,13 @@ class AudioSystem final : public System {
   void set_master_volume(float v);
   float master_volume() const { return master_; }
 
+  // --- Group volumes, 0..1, under the master volume ---
+  void set_group_volume(AudioGroup g, float v);
+  float group_volume(AudioGroup g) const { return groups_[static_cast<std::size_t>(g)]; }
+
   // --- For sources ---
   VoiceId play(const AudioClipPtr& clip, std::string_view source, float volume, float pitch, bool loop,
-               bool one_shot);
+               bool one_shot, AudioGroup group = AudioGroup::Effects);
   void stop(VoiceId v) { if (v != 0) backend_->stop(v); }
   void set_volume(VoiceId v, float volume) { if (v != 0) backend_->set_volume(v, volume); }
   bool playing(VoiceId v) const { return v != 0 && backend_->playing(v); }
@@ -66,6 +72,7 @@ class AudioSystem final : public System {
   std::unique_ptr<AudioBackend> backend_;
   bool record_;
   float master_ = 1.0f;
+  std::array<float, k_audio_groups> groups_{1.0f, 1.0f};
   std::map<std::string, AudioClipPtr, std::less<>> clips_;
   std::vector<std::string> missing_reported_;
   std::vector<PlayRecord> plays_;

@@ -61,7 +61,15 @@ void Behaviour::start_routine(Routine r) {
 }
 
 void Behaviour::end_routines() {
-  for (auto h : routines_) destroy_routine(h);
+  for (auto h : routines_) {
+    // The routine running now (it deactivated its own object) cannot be destroyed from inside
+    // itself; it goes as soon as it has suspended.
+    if (h == running_) {
+      running_ended_ = true;
+      continue;
+    }
+    destroy_routine(h);
+  }
   routines_.clear();
 }
 
@@ -71,7 +79,15 @@ void Behaviour::tick_routines() {
   // A routine may start others while it runs; those first run in start_routine and join the list.
   for (std::size_t i = 0; i < routines_.size();) {
     Routine::Handle h = routines_[i];
-    if (tick_routine(h)) {
+    running_ = h;
+    bool finished = tick_routine(h);
+    running_ = {};
+    if (running_ended_) {
+      running_ended_ = false;
+      destroy_routine(h);
+      continue;
+    }
+    if (finished) {
       // It may have ended this behaviour's routines itself (by deactivating its object).
       if (i < routines_.size() && routines_[i] == h) {
         h.destroy();

@@ -153,6 +153,8 @@ class Behaviour : public Component {
   bool started_ = false;
   std::vector<Receiver> receivers_;
   std::vector<Routine::Handle> routines_;
+  Routine::Handle running_{};  // the routine being resumed now
+  bool running_ended_ = false;   // and it ended this behaviour's routines while it ran
   std::vector<Invoke> invokes_;
   bool ticking_invokes_ = false;
 };

@@ -85,6 +85,8 @@ struct Screen {
   int height = 768;
   float dpi = 96.0f;
   RuntimePlatform platform = RuntimePlatform::Headless;
+  // Full screen, as wished for; a windowed platform follows it at the top of the next frame.
+  bool fullscreen = false;
   Orientation orientation() const { return width >= height ? Orientation::Landscape : Orientation::Portrait; }
 };
 

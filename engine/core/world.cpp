@@ -38,9 +38,9 @@ World::World(const WorldDesc& desc, std::shared_ptr<const Catalogue> catalogue)
       data_dir_(desc.data_dir.empty() ? default_data_dir("Brinewake", "Brinewake") : desc.data_dir),
       screen_(desc.screen) {
   std::error_code ec;
-  std::filesystem::create_directories(data_dir_, ec);
+  if (!desc.read_only) std::filesystem::create_directories(data_dir_, ec);
   LogDesc ld = desc.log;
-  if (desc.log_to_file && ld.file.empty()) ld.file = data_dir_ / "brinewake.log";
+  if (desc.log_to_file && !desc.read_only && ld.file.empty()) ld.file = data_dir_ / "brinewake.log";
   log_ = std::make_unique<Log>(ld);
   if (ec) log_->error("world: cannot create the data folder " + data_dir_.string() + ": " + ec.message());
   previous_current_ = g_current;
@@ -48,8 +48,8 @@ World::World(const WorldDesc& desc, std::shared_ptr<const Catalogue> catalogue)
   std::uint64_t seed = desc.seed;
   if (seed == 0) seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   random_.seed(seed);
-  device_id_ = desc.device_id.empty() ? device_identifier(data_dir_) : desc.device_id;
-  settings_.open(data_dir_ / "settings.json", log_.get());
+  device_id_ = desc.device_id.empty() ? device_identifier(data_dir_, !desc.read_only) : desc.device_id;
+  settings_.open(data_dir_ / "settings.json", log_.get(), desc.read_only);
 }
 
 World::~World() {

@@ -29,6 +29,7 @@ struct WorldDesc {
   LogDesc log{};                   // its file defaults to data_dir/brinewake.log when console is on
   bool log_to_file = true;
   std::string device_id;           // empty: the engine's own identifier
+  bool read_only = false;          // writes nothing to data_dir, not even the folder itself
   Screen screen{};
 };
 

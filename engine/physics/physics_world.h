@@ -81,6 +81,11 @@ class PhysicsWorld final : public System {
   std::optional<RaycastHit> raycast(const math::Ray& ray, float max_distance = std::numeric_limits<float>::infinity(),
                                     LayerMask layer_mask = k_all_layers, bool hit_triggers = true);
 
+  // The colliders on a layer in layer_mask whose bounds overlap the box from lo to hi, in no
+  // particular order; `out` is cleared first, and keeps its memory between calls.
+  void overlap_box(const glm::vec3& lo, const glm::vec3& hi, std::vector<Collider*>& out,
+                   LayerMask layer_mask = k_all_layers, bool hit_triggers = true);
+
   struct Stats {
     int bodies = 0;      // Body components
     int colliders = 0;   // Collider components

@@ -28,6 +28,12 @@ math::Camera CameraComponent::camera() const {
   return c;
 }
 
+math::Camera CameraComponent::render_camera() const {
+  math::Camera c = camera();
+  c.position += c.rotation * shake_;
+  return c;
+}
+
 glm::vec2 CameraComponent::screen_size() const {
   const Screen& s = object().world().screen();
   return {static_cast<float>(s.width), static_cast<float>(s.height)};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/layers.h"
@@ -48,6 +49,13 @@ class CameraComponent final : public RenderComponent<CameraComponent> {
 
   // The lens at the object's current position and rotation.
   math::Camera camera() const;
+  // What the renderer draws through: the lens moved by the shake offset. A shake is only seen:
+  // the conversions below, and so aiming and every rule that asks where something is on the
+  // screen, keep to the unshaken lens.
+  math::Camera render_camera() const;
+  // In the camera's own axes (right, up, back), in world units.
+  void set_shake_offset(glm::vec3 o) { shake_ = o; }
+  glm::vec3 shake_offset() const { return shake_; }
   // Conversions against the world's screen.
   glm::vec3 world_to_screen(const glm::vec3& p) const;
   glm::vec3 world_to_viewport(const glm::vec3& p) const;
@@ -61,6 +69,7 @@ class CameraComponent final : public RenderComponent<CameraComponent> {
  private:
   glm::vec2 screen_size() const;
   CameraDesc desc_;
+  glm::vec3 shake_{0};
 };
 
 class World;

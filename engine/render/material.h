@@ -21,8 +21,15 @@ struct Material {
   bool lit = true;            // false: colour only, no light
   bool fog = true;
   bool double_sided = false;
+  // Where it comes in the frame's drawing: lower queues draw first. Below 0: by its blending,
+  // opaque things at 2000 and see-through ones at 3000.
+  int render_queue = -1;
 
   bool transparent() const { return blend != Blend::Opaque; }
+  int queue() const { return render_queue >= 0 ? render_queue : (transparent() ? k_transparent_queue : k_opaque_queue); }
+
+  static constexpr int k_opaque_queue = 2000;
+  static constexpr int k_transparent_queue = 3000;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -207,6 +207,25 @@ MeshBuilder& MeshBuilder::prism(const std::vector<glm::vec2>& outline, float dep
   return *this;
 }
 
+MeshBuilder& MeshBuilder::line_strip(std::span<const glm::vec3> points, float width, glm::vec4 color) {
+  float h = width * 0.5f;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    glm::vec3 a = points[i - 1], b = points[i];
+    glm::vec3 along = b - a;
+    float l = glm::length(along);
+    if (l < 1e-6f) continue;
+    along /= l;
+    // One ribbon across the piece in the horizontal, one standing up; a vertical piece takes x.
+    glm::vec3 side = glm::cross(along, glm::vec3(0, 1, 0));
+    if (glm::length(side) < 1e-3f) side = glm::vec3(1, 0, 0);
+    side = glm::normalize(side) * h;
+    glm::vec3 up = glm::normalize(glm::cross(side, along)) * h;
+    quad(a - side, b - side, b + side, a + side, color);
+    quad(a - up, b - up, b + up, a + up, color);
+  }
+  return *this;
+}
+
 MeshPtr MeshBuilder::build(std::string name) const {
   auto m = std::make_shared<Mesh>(mesh_);
   m->name = std::move(name);

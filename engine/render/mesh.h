@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class MeshBuilder {
   MeshBuilder& plane(glm::vec2 size, int cells, glm::vec4 color = glm::vec4(1), float uv_repeat = 1, Place at = {});
   // An extruded outline: `outline` in the xy plane (clockwise seen from -z), depth along z.
   MeshBuilder& prism(const std::vector<glm::vec2>& outline, float depth, glm::vec4 color = glm::vec4(1), Place at = {});
+  // A line through the points, `width` across: two crossed ribbons per piece, so it shows from any
+  // side (draw it double-sided). Pieces of zero length are skipped.
+  MeshBuilder& line_strip(std::span<const glm::vec3> points, float width, glm::vec4 color = glm::vec4(1));
 
   MeshPtr build(std::string name) const;
   std::size_t vertex_count() const { return mesh_.positions.size(); }

@@ -50,6 +50,11 @@ void ParticleSystem::emit(int n) {
   for (int i = 0; i < n && count_ < particles_.size(); ++i) spawn();
 }
 
+void ParticleSystem::kill(int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= count_) return;
+  particles_[static_cast<std::size_t>(i)].age = particles_[static_cast<std::size_t>(i)].lifetime;
+}
+
 float ParticleSystem::size_of(const Particle& p) const {
   float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
   return p.size * (desc_.size_start + (desc_.size_end - desc_.size_start) * t);

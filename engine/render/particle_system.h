@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/render_component.h"
@@ -45,6 +46,13 @@ struct ParticleSystemDesc {
   Blend blend = Blend::Alpha;
   std::string texture;            // empty: a soft round dot
   int sorting_order = 0;
+  // The 2D pass's sorting layer by name (empty: the default layer); layers later in the UI
+  // system's list draw on top of earlier ones.
+  std::string sorting_layer;
+  // Particles that meet a collider on these layers die there, and both the collider's object
+  // and the effect's hear "OnParticleCollision" with the other object.
+  bool collide = false;
+  LayerMask collision_mask = k_all_layers;
 };
 
 struct Particle {
@@ -70,6 +78,8 @@ class ParticleSystem final : public RenderComponent<ParticleSystem> {
   void clear() { count_ = 0; }
   // Births n particles at once, whether the effect plays or not.
   void emit(int n);
+  // Ends particle i's life now; it is gone after the next simulation step.
+  void kill(int i);
 
   bool is_playing() const { return playing_ && !paused_; }
   bool is_paused() const { return paused_; }
@@ -90,6 +100,13 @@ class ParticleSystem final : public RenderComponent<ParticleSystem> {
   float size_of(const Particle& p) const;
   glm::vec4 color_of(const Particle& p) const;
 
+  // A material of the effect's own, for its render queue; none: the transparent queue.
+  const MaterialPtr& shared_material() const { return material_; }
+  void set_shared_material(MaterialPtr m) { material_ = std::move(m); }
+  int render_queue() const { return material_ ? material_->queue() : Material::k_transparent_queue; }
+  const std::string& sorting_layer() const { return desc_.sorting_layer; }
+  void set_sorting_layer(std::string name) { desc_.sorting_layer = std::move(name); }
+
   // Advances the effect; the render system calls it once per frame with the game's frame time.
   void simulate(float dt);
 
@@ -108,6 +125,7 @@ class ParticleSystem final : public RenderComponent<ParticleSystem> {
   float rand_range(float a, float b) { return a + (b - a) * rand01(); }
 
   ParticleSystemDesc desc_;
+  MaterialPtr material_;
   std::vector<Particle> particles_;
   std::size_t count_ = 0;
   bool playing_ = false;

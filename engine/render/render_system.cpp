@@ -1,8 +1,12 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/world.h"
+#include "engine/math/camera.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/font.h"
 #include "engine/render/light.h"
@@ -110,7 +114,87 @@ void RenderSystem::remove(CameraComponent& c) { remove_from(cameras_, c); }
 
 void RenderSystem::after_update() {
   float dt = world_.clock().delta_time();
-  for (std::size_t i = 0; i < particles_.size(); ++i) particles_[i]->simulate(dt);
+  for (std::size_t i = 0; i < particles_.size(); ++i) {
+    ParticleSystem& ps = *particles_[i];
+    ps.simulate(dt);
+    if (ps.desc().collide && ps.particle_count() > 0 && dt > 0) collide(ps, dt);
+  }
+}
+
+void RenderSystem::collide(ParticleSystem& ps, float dt) {
+  auto* physics = world_.system<PhysicsWorld>();
+  if (physics == nullptr) return;
+  const ParticleSystemDesc& d = ps.desc();
+  bool local = d.space == ParticleSpace::Local;
+  glm::mat4 m = local ? ps.transform().world_matrix() : glm::mat4(1);
+  Object& own = ps.object();
+  // The effect's own object and those it sits on (a trail on a torpedo) are not in its way.
+  auto carries = [&](const Object* o) {
+    for (const Transform* t = &own.transform(); t != nullptr; t = t->parent())
+      if (&t->object() == o) return true;
+    return false;
+  };
+  // Each particle's path this frame runs from where it was to half a step past where it is, so
+  // that a path ending on a face is caught now. One query for the bounds of all the paths finds
+  // what they may meet.
+  auto path = [&](const Particle& p, glm::vec3& from, glm::vec3& to) {
+    glm::vec3 at = local ? glm::vec3(m * glm::vec4(p.position, 1)) : p.position;
+    glm::vec3 step = (local ? glm::vec3(m * glm::vec4(p.velocity, 0)) : p.velocity) * dt;
+    from = at - step;
+    to = at + 0.5f * step;
+  };
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < ps.particle_count(); ++i) {
+    glm::vec3 a, b;
+    path(ps.particles()[i], a, b);
+    lo = glm::min(lo, glm::min(a, b));
+    hi = glm::max(hi, glm::max(a, b));
+  }
+  // Room for a crowded field from the first collision on, so play does not grow these later.
+  if (near_colliders_.capacity() < 128) {
+    near_colliders_.reserve(128);
+    near_bounds_.reserve(128);
+  }
+  physics->overlap_box(lo, hi, near_colliders_, d.collision_mask, true);
+  near_bounds_.clear();
+  for (Collider* c : near_colliders_) {
+    if (!c->is_active_and_enabled() || carries(&c->object())) continue;
+    Bounds b = c->bounds();
+    near_bounds_.push_back({&c->object(), b.center - b.extents, b.center + b.extents});
+  }
+  if (near_bounds_.empty()) return;
+  for (int i = 0; i < ps.particle_count(); ++i) {
+    glm::vec3 from, to;
+    path(ps.particles()[i], from, to);
+    glm::vec3 dir = to - from;
+    // The first box the path enters (slabs), or none.
+    Object* other = nullptr;
+    float first = 2;
+    for (const NearBox& nb : near_bounds_) {
+      float t0 = 0, t1 = 1;
+      for (int k = 0; k < 3 && t0 <= t1; ++k) {
+        if (std::abs(dir[k]) < 1e-9f) {
+          if (from[k] < nb.lo[k] || from[k] > nb.hi[k]) t0 = 2;
+          continue;
+        }
+        float a = (nb.lo[k] - from[k]) / dir[k], b = (nb.hi[k] - from[k]) / dir[k];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+      }
+      if (t0 <= t1 && t0 < first) {
+        first = t0;
+        other = nb.object;
+      }
+    }
+    if (other == nullptr) continue;
+    ps.kill(i);
+    Ref<Object> other_ref(other);
+    other->send("OnParticleCollision", Ref<Object>(&own));
+    own.send("OnParticleCollision", other_ref);
+    // A handler may have hidden the effect or the other side.
+    if (!ps.is_active_and_enabled()) return;
+  }
 }
 
 void RenderSystem::end_frame() {

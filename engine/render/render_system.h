@@ -100,6 +100,14 @@ class RenderSystem final : public System {
   void end_frame() override;
 
  private:
+  // Particles of an effect that collides meet the colliders on their path this frame.
+  void collide(ParticleSystem& ps, float dt);
+  struct NearBox {
+    Object* object;
+    glm::vec3 lo, hi;
+  };
+  std::vector<class Collider*> near_colliders_;
+  std::vector<NearBox> near_bounds_;
   template <class T>
   void add_to(std::vector<T*>& list, T& item);
   template <class T>

@@ -4,6 +4,8 @@
 // the widgets through the first active one; without any, through such a camera at the origin.
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/math/camera.h"
@@ -43,6 +45,31 @@ class OrthoCamera : public Component {
  public:
   ~OrthoCamera() override;
   void fit(const Screen& s);
+
+ protected:
+  void on_attach() override;
+  void on_detach() override;
+
+ private:
+  UiSystem* system_ = nullptr;
+};
+
+// Sizes the UiCamera on its object so that a frame of `frame` units of its parent (1024 × 768 by
+// default) is always wholly in view, centred: a wider screen shows more at the sides, a narrower
+// one more above and below, and the frame keeps its proportions on any screen.
+struct FrameCameraDesc {
+  glm::vec2 frame{1024, 768};
+};
+
+class FrameCamera : public Component {
+ public:
+  explicit FrameCamera(const FrameCameraDesc& d = {}) : frame(d.frame) {}
+  ~FrameCamera() override;
+  void fit(const Screen& s);
+  // The orthographic size that shows the whole frame on a screen of that shape.
+  static float size_for(glm::vec2 frame, const Screen& s);
+
+  glm::vec2 frame;
 
  protected:
   void on_attach() override;

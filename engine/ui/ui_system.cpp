@@ -10,6 +10,25 @@
 
 namespace engine::ui {
 
+int SortingLayers::add(std::string_view name) {
+  if (name.empty()) return 0;
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == name) return static_cast<int>(i);
+  names_.emplace_back(name);
+  return static_cast<int>(names_.size() - 1);
+}
+
+int SortingLayers::order(std::string_view name) const {
+  if (name.empty()) return 0;
+  for (std::size_t i = 1; i < names_.size(); ++i)
+    if (names_[i] == name) return static_cast<int>(i);
+  return 0;
+}
+
+bool SortingLayers::contains(std::string_view name) const {
+  return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
 UiSystem::UiSystem(World& world) : world_(world), atlas_(&world.log()) {
   fingers_.reserve(16);
   previous_ids_.reserve(16);
@@ -30,6 +49,8 @@ void UiSystem::begin_frame() {
     if (r != nullptr && r->is_active_and_enabled()) r->fit(screen);
   for (OrthoCamera* c : ortho_cameras_.items)
     if (c != nullptr && c->is_active_and_enabled()) c->fit(screen);
+  for (FrameCamera* c : frame_cameras_.items)
+    if (c != nullptr && c->is_active_and_enabled()) c->fit(screen);
 }
 
 void UiSystem::after_update() {
@@ -45,6 +66,7 @@ void UiSystem::end_frame() {
   roots_.compact();
   cameras_.compact();
   ortho_cameras_.compact();
+  frame_cameras_.compact();
   for (Widget* w : widgets_.items)
     if (w->visible()) w->resolve_sprites(atlas_);
 }

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/system.h"
@@ -29,6 +31,23 @@ class Tween;
 class Root;
 class UiCamera;
 class OrthoCamera;
+class FrameCamera;
+
+// The 2D pass's sorting layers, bottom to top. "Default" is always the first; a name that was
+// never added draws in it.
+class SortingLayers {
+ public:
+  SortingLayers() { names_.emplace_back("Default"); }
+  // Adds a layer on top of the others; adding a known name again keeps its place.
+  int add(std::string_view name);
+  // The layer's place from the bottom; 0 for the default layer, an empty or an unknown name.
+  int order(std::string_view name) const;
+  bool contains(std::string_view name) const;
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  std::vector<std::string> names_;
+};
 
 class UiSystem final : public System {
  public:
@@ -37,6 +56,8 @@ class UiSystem final : public System {
 
   Atlas& atlas() { return atlas_; }
   const Atlas& atlas() const { return atlas_; }
+  SortingLayers& sorting_layers() { return sorting_layers_; }
+  const SortingLayers& sorting_layers() const { return sorting_layers_; }
 
   void begin_frame() override;
   void after_update() override;
@@ -65,6 +86,8 @@ class UiSystem final : public System {
   void remove(UiCamera& c) { cameras_.remove(&c); }
   void add(OrthoCamera& c) { ortho_cameras_.add(&c); }
   void remove(OrthoCamera& c) { ortho_cameras_.remove(&c); }
+  void add(FrameCamera& c) { frame_cameras_.add(&c); }
+  void remove(FrameCamera& c) { frame_cameras_.remove(&c); }
 
  private:
   // Removal leaves a hole, so that a handler removing a component never shifts a running loop.
@@ -102,11 +125,13 @@ class UiSystem final : public System {
 
   World& world_;
   Atlas atlas_;
+  SortingLayers sorting_layers_;
   Registry<Widget> widgets_;
   Registry<Tween> tweens_;
   Registry<Root> roots_;
   Registry<UiCamera> cameras_;
   Registry<OrthoCamera> ortho_cameras_;
+  Registry<FrameCamera> frame_cameras_;
   std::vector<Finger> fingers_;
   std::vector<int> previous_ids_;  // fingers still down at the end of the previous frame
   std::vector<int> current_ids_;

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -81,6 +82,9 @@ class Widget : public Component {
   void set_depth(int d) { depth_ = d; }
   bool draggable() const { return draggable_; }
   void set_draggable(bool d) { draggable_ = d; }
+  // The sorting layer it is drawn in, by name; empty: the default layer.
+  const std::string& sorting_layer() const { return sorting_layer_; }
+  void set_sorting_layer(std::string_view name) { sorting_layer_.assign(name); }
 
   // Drawn this frame: enabled on an active object.
   bool visible() const { return is_active_and_enabled(); }
@@ -119,6 +123,7 @@ class Widget : public Component {
   Colour colour_;
   int depth_;
   bool draggable_;
+  std::string sorting_layer_;
   int held_ = 0;
   bool held_over_ = false;
   bool hovered_ = false;

@@ -8,12 +8,15 @@
 #include "engine/math/rotation.h"
 #include "engine/ui/ui.h"
 #include "game/air/names.h"
+#include "game/battle/feedback.h"
 #include "game/battle/gen.h"
 #include "game/battle/names.h"
 #include "game/battle/pause.h"
 #include "game/battle/score.h"
+#include "game/battle/tally.h"
 #include "game/scores/names.h"
 #include "game/shell/diagnostics.h"
+#include "game/shell/music.h"
 #include "game/shell/secured_store.h"
 
 bool Game::iCadeWanted = false;
@@ -58,6 +61,7 @@ void Game::start() {
   instance_ = this;
   float now = game_now();
   Control::Init();
+  BattleTally::Reset();
   current_level = 0;
   last_level = 0;
   state = gamestate::IN_PROGRESS;
@@ -94,6 +98,7 @@ void Game::update() {
   if (Score::convoy == 5 || Score::health == 0) {
     state = gamestate::IN_GAMEOVER;
     Score::Freeze();
+    Music::GameOver();
     // Nothing of the battle's controls works from here on.
     if (auto* b = HealthButton.get()) b->set_interactable(false);
     if (auto* b = MineButton.get()) b->set_interactable(false);
@@ -215,6 +220,7 @@ void Game::RemoveShip(int lane, bool sunk, ShipStance stance) {
   if (current_level != last_level) {
     last_level = current_level;
     show_level_banner();
+    Feedback::LevelUp();
   }
 }
 
@@ -235,13 +241,15 @@ bool Game::crate_ready(float now) const {
 }
 
 void Game::OnLaunchHealthCreatePressed() {
-  if (crate_ready(game_now())) LaunchHealthCrate();
+  if (!crate_ready(game_now())) return;
+  Feedback::Button();
+  LaunchHealthCrate();
 }
 
 void Game::LaunchHealthCrate() {
   engine::Ref<engine::Object> crate = world().create(air::names::HealthCrate, healthcratestart, {1, 0, 0, 0});
   if (crate) crate->broadcast(names::SetRoot, crate);
-  nexthealthcrate = game_now() + (Mayhem ? 120.0f : 240.0f);
+  nexthealthcrate = game_now() + health_crate_cooldown();
 }
 
 engine::Routine Game::GameOver() {

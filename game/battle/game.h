@@ -81,6 +81,8 @@ class Game final : public engine::Behaviour {
   static void RemoveSubmarine();
   static float calc_cone(float z);
   void OnLaunchHealthCreatePressed();
+  // The wait between two health crates.
+  static float health_crate_cooldown() { return Mayhem ? 120.0f : 240.0f; }
   void LaunchHealthCrate();
   engine::Routine GameOver();
 

@@ -41,7 +41,6 @@ inline constexpr const char* Init = "Init";
 inline constexpr const char* Fire = "Fire";
 // The HUD's buttons.
 inline constexpr const char* OnLaunchHealthCreatePressed = "OnLaunchHealthCreatePressed";
-inline constexpr const char* OnLaunchMinePressed = "OnLaunchMinePressed";
 inline constexpr const char* OnPausePressed = "OnPausePressed";
 // The pause panel's buttons.
 inline constexpr const char* OnResumePressed = "OnResumePressed";

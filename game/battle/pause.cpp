@@ -2,8 +2,10 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
+#include "game/battle/feedback.h"
 #include "game/battle/game.h"
 #include "game/battle/names.h"
+#include "game/shell/music.h"
 #include "game/shell/names.h"
 
 Pause::Pause() {
@@ -35,14 +37,17 @@ void Pause::OnPausePressed() {
   // Once the battle is over there is nothing to pause; a battle paused before it ended (it
   // cannot end while paused) can always be resumed.
   if (state == PauseState::Running && !Game::game_running()) return;
+  Feedback::Button();
   if (state == PauseState::Running) {
     state = PauseState::Paused;
     if (auto* p = PausePanel.get()) p->set_active(true);
     world().clock().set_time_scale(0);
+    Music::Paused(true);
   } else {
     state = PauseState::Running;
     if (auto* p = PausePanel.get()) p->set_active(false);
     world().clock().set_time_scale(1);
+    Music::Paused(false);
   }
 }
 
@@ -51,6 +56,7 @@ void Pause::OnResumePressed() {
 }
 
 void Pause::OnMenuPressed() {
+  Feedback::Button();
   // The menu's own timers run on game time: it must not start with the clock stopped.
   state = PauseState::Running;
   world().clock().set_time_scale(1);

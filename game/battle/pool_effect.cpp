@@ -9,6 +9,10 @@ PoolEffect::PoolEffect() {
     receive(m, [this](int) { restart(); });
 }
 
+void PoolEffect::on_enable() {
+  if (restart_on_enable && started()) restart();
+}
+
 void PoolEffect::restart() {
   ++restarts;
   if (!looked_up_) {

@@ -15,9 +15,12 @@ class PoolEffect final : public engine::Behaviour {
  public:
   // Particles emitted at once on each start, on top of the systems' own emission.
   int burst = 0;
+  // Restart each time the pool shows it, for effects handed out without a message (the flak).
+  bool restart_on_enable = false;
 
   PoolEffect();
   void restart();
+  void on_enable() override;
   int restarts = 0;
 
  private:

@@ -4,6 +4,7 @@
 
 #include "engine/text/format.h"
 #include "engine/ui/ui.h"
+#include "game/battle/feedback.h"
 #include "game/battle/submarine.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/secured_store.h"
@@ -32,6 +33,7 @@ void Score::start() {
   rank = shown_rank(Vaultrix::GetInt("Rank", 0));
   if (auto* s = RankSprite.get()) s->set_sprite(engine::text::format("Rank{0}", rank));
   D::logx("Game Rank = {0}", rank);
+  Hud::UpdateScore();
 }
 
 void Score::Addscore(int val) {
@@ -59,6 +61,7 @@ void Score::SetHealth(int val) {
 void Score::AddHealth(int val) {
   health = std::max(0, health + val);
   Hud::UpdateHealth();
+  if (val < 0) Feedback::HullHit();
 }
 
 // --- Hud -----------------------------------------------------------------------------------
@@ -81,7 +84,8 @@ void Hud::start() {
   instance = this;
   HealthValues = {0.0f, 0.18f, 0.34f, 0.5f, 0.662f, 0.82f, 1.0f};
   ConvoyValues = {0.0f, 0.235f, 0.419f, 0.588f, 0.764f, 1.0f, 1.0f};
-  if (auto* l = ScoreCount.get()) l->set_text("");
+  // Seven zeros from the first frame: a blank corner reads as a fault.
+  if (auto* l = ScoreCount.get()) l->set_text(Score::score_txt);
   show_torpedoes(Sub::MaxTorpedos, Sub::TorpedosInPlay);
   if (RetroHUD) {
     if (auto* l = HealthCount.get()) l->set_text(std::to_string(Score::health));

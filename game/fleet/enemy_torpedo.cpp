@@ -3,8 +3,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/render/camera_component.h"
+#include "game/battle/canon.h"
 #include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
+#include "game/battle/feedback.h"
 #include "game/battle/score.h"
 #include "game/fleet/names.h"
 #include "game/fleet/vessel.h"
@@ -54,7 +56,9 @@ void EnemyTorpedo::update() {
 void EnemyTorpedo::on_contact(const engine::Contact& c) {
   if (spent_ || (c.other_layer != k_layer_gunshot && c.other_layer != k_layer_torpedo)) return;
   state = torpedostate::IDLE;
+  Feedback::Points(500, transform().position());
   Score::Addscore(500);
+  if (c.other_layer == k_layer_gunshot) ++Canon::torpedoes_shot_down;
   explode(false);
 }
 

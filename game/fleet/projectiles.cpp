@@ -8,6 +8,7 @@
 #include "engine/physics/body.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/battle/game.h"
+#include "game/battle/feedback.h"
 #include "game/battle/gen.h"
 #include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
@@ -61,7 +62,8 @@ void DepthCharge::update() {
     if (p.z <= k_hit_z) {
       explode(true);
     } else if (p.y <= 0) {
-      // Came down short of the submarine: gone without a blast.
+      // Came down short of the submarine: gone without a blast, but close enough to hear.
+      Feedback::NearMiss(p);
       state = depthchargestate::IDLE;
       remove_root();
     }
@@ -71,6 +73,7 @@ void DepthCharge::update() {
 
 void DepthCharge::on_contact(const engine::Contact&) {
   if (spent_) return;
+  Feedback::Points(100, transform().position());
   Score::Addscore(100);
   explode(false);
 }
@@ -124,11 +127,15 @@ void Shell::update() {
   glm::vec3 p = transform().position();
   if (p.z <= k_hit_z) explode(true);
   // Fallen short: inert, it drops on until the pool takes it back.
-  else if (p.y <= 0) state = Shellstate::IDLE;
+  else if (p.y <= 0) {
+    Feedback::NearMiss(p);
+    state = Shellstate::IDLE;
+  }
 }
 
 void Shell::on_contact(const engine::Contact&) {
   if (!object().active_in_hierarchy()) return;
+  Feedback::Points(200, transform().position());
   Score::Addscore(200);
   explode(false);
 }
@@ -171,6 +178,7 @@ void AT4Shell::fixed_update() {
 
 void AT4Shell::on_contact(const engine::Contact&) {
   if (spent_) return;
+  Feedback::Points(100, transform().position());
   Score::Addscore(100);
   PoolManager::Activate(PoolName::ChargeExplosion, transform().position(), transform().rotation(), 5.0f,
                         battle::names::Explode, 0);

@@ -10,10 +10,12 @@
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "game/battle/feedback.h"
 #include "game/battle/gen.h"
 #include "game/battle/names.h"
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
+#include "game/battle/tally.h"
 #include "game/fleet/names.h"
 #include "game/fleet/projectiles.h"
 
@@ -186,6 +188,7 @@ void Vessel::sinking_step() {
     return;
   }
   state = State::IDLE;
+  Feedback::Points(r.ship_sunkscore, p);
   Score::Addscore(r.ship_sunkscore);
   if (r.motion == fleet::Motion::Bobbing) Game::RemoveSubmarine();
   else Game::RemoveShip(laneused, true, r.stance);
@@ -202,6 +205,7 @@ void Vessel::escaped() {
   Game::RemoveShip(laneused, false, Game::ShipStance::ENEMY);
   world().create(fleet::names::Escaped);
   Score::Ship_escaped();
+  Feedback::ShipEscaped();
   remove_root();
 }
 
@@ -235,6 +239,7 @@ void Vessel::on_contact(const engine::Contact& c) {
     }
   } else if (c.other_layer == k_layer_torpedo) {
     start_effects();
+    Feedback::Points(r.ship_hitscore, transform().position());
     Score::Addscore(r.ship_hitscore);
     hits_recieved += 1;
     if (hits_recieved >= r.ship_hitstosink) sinking_transition(true);
@@ -244,16 +249,23 @@ void Vessel::on_contact(const engine::Contact& c) {
 
 bool Vessel::hitmine(glm::vec3) {
   const fleet::VesselRow& r = row();
+  Feedback::Points(r.ship_hitscore, transform().position());
   Score::Addscore(r.ship_hitscore);
   hits_recieved += r.hits_per_mine;
-  if (hits_recieved >= r.ship_hitstosink) sinking_transition(false);
+  if (hits_recieved >= r.ship_hitstosink) {
+    if (state != State::SINKING) ++BattleTally::mine_kills;
+    sinking_transition(false);
+  }
   return false;
 }
 
 void Vessel::sinking_transition(bool by_torpedo) {
-  // Also for a vessel already sinking: every hit replays the sinking sound.
+  // A ship goes down once: a further hit on a sinking ship neither sounds nor bursts again.
+  if (state != State::SINKING) {
+    play_once(object(), Sfx_Sinking);
+    Feedback::ShipDown(transform().position());
+  }
   state = State::SINKING;
-  play_once(object(), Sfx_Sinking);
   if (by_torpedo && row().torpedo_sink_freezes_smoke) each_effect(SmokeFX, [](engine::ParticleSystem& p) { p.pause(); });
   else each_effect(SmokeFX, [](engine::ParticleSystem& p) { p.stop(); });
 }

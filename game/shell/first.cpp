@@ -8,6 +8,7 @@
 #include "game/shell/diagnostics.h"
 #include "game/shell/names.h"
 #include "game/shell/secured_store.h"
+#include "game/shell/settings_page.h"
 
 First* First::instance = nullptr;
 
@@ -50,6 +51,7 @@ void First::start() {
   SetKey();
   nexttimel = now() + k_boot_seconds;
   if (engine::AudioSystem* a = engine::audio(world())) a->set_master_volume(k_boot_volume);
+  shell::settings::apply(world());
   object().set_survives_load(true);
 }
 

@@ -14,6 +14,7 @@
 #include "game/shell/first.h"
 #include "game/shell/names.h"
 #include "game/shell/secured_store.h"
+#include "game/shell/settings_page.h"
 
 namespace names = shell::names;
 
@@ -73,6 +74,7 @@ MenuGUI::MenuGUI() {
   receive(names::OnHardnessPressed, [this] { OnHardnessPressed(); });
   receive(names::OniCadePressed, [this] { OniCadePressed(); });
   receive(names::OnVolumeChanged, [this](float v) { OnVolumeChanged(v); });
+  receive(names::OnSettingsPressed, [this] { OnSettingsPressed(); });
 }
 
 MenuGUI::~MenuGUI() {
@@ -116,6 +118,7 @@ void MenuGUI::start() {
   if (UIVolumeKnob* k = VolumeKnob.get()) k->SetValue(volume / 100);
   SetMasterVolume(volume / 100);
   D::logx("Menu Vol= {0}", volume / 100);
+  shell::settings::apply(world());
 
   if (engine::AudioSource* a = asource.get()) {
     a->set_clip(SFX_Background);
@@ -209,6 +212,12 @@ void MenuGUI::OnInfoPressed() {
   start_routine(LoadScene(names::instruct1scene));
 }
 
+void MenuGUI::OnSettingsPressed() {
+  if (inert_) return;
+  PlayOnce(Click);
+  start_routine(LoadScene(names::settingsscene));
+}
+
 void MenuGUI::OnExitPressed() {
   if (inert_) return;
   Vaultrix::Save();
@@ -265,7 +274,9 @@ engine::Routine MenuGUI::LoadScene(std::string scene) {
 }
 
 void MenuGUI::PlayOnce(const engine::AudioClipPtr& clip) {
-  if (engine::AudioSource* a = asource.get()) a->play_one_shot(clip);
+  engine::AudioSource* a = sfxsource.get();
+  if (a == nullptr) a = asource.get();
+  if (a != nullptr) a->play_one_shot(clip);
 }
 
 void MenuGUI::SetMasterVolume(float v) {

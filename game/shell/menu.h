@@ -54,6 +54,7 @@ class MenuGUI final : public engine::Behaviour {
   void OnHardnessPressed();
   void OniCadePressed();
   void OnVolumeChanged(float volume);
+  void OnSettingsPressed();
   // Puts the mode buttons' own sprite names back on them.
   void UpdateButtons();
   // Plays the start sound, waits a second and loads the scene.
@@ -83,7 +84,8 @@ class MenuGUI final : public engine::Behaviour {
   engine::Ref<engine::Object> ButtonExitFS;
   engine::Ref<engine::Object> ExitButton;
   engine::Ref<UIVolumeKnob> VolumeKnob;
-  engine::Ref<engine::AudioSource> asource;
+  engine::Ref<engine::AudioSource> asource;     // the music
+  engine::Ref<engine::AudioSource> sfxsource;   // the clicks and the start sound; asource when unset
   engine::AudioClipPtr SFX_Background;
   engine::AudioClipPtr Click;
   engine::AudioClipPtr SFX_Play;

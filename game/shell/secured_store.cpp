@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
@@ -19,6 +20,8 @@ std::string Vaultrix::filename;
 std::string Vaultrix::s_that_key;
 std::uint8_t Vaultrix::filler = built_in_store_settings().filler;
 std::string Vaultrix::source;
+std::vector<std::string> Vaultrix::refused;
+Vaultrix::SaveReport Vaultrix::last_save;
 
 namespace {
 
@@ -131,6 +134,8 @@ void Vaultrix::Forget() {
   instance.reset();
   data.reset();
   source.clear();
+  refused.clear();
+  last_save = {};
 }
 
 // --- the table -----------------------------------------------------------------------------
@@ -294,25 +299,68 @@ std::string Vaultrix::PathOf(int version) {
 }
 
 bool Vaultrix::Save() {
+  // The game saves on its main thread; a tool that saves from several still writes one at a time.
+  static std::mutex one_at_a_time;
+  std::lock_guard<std::mutex> hold(one_at_a_time);
   initInstance(false);
+  last_save = {};
   // Before the first load there is no table: writing one now would replace the player's files.
   if (!data) return false;
   (*data)[k_signature_key] = signHashtable();
-  Bytes bytes = EncryptString(ToJson(*data));
+  const Bytes bytes = EncryptString(ToJson(*data));
+  const std::string text(engine::crypto::text_of(bytes));
+  const fs::path dir = fs::path(filename).parent_path();
+  // Writers killed mid-save leave their temporary files; the first save of a run clears them.
+  std::vector<fs::path> copies;
+  for (int i = 0; i <= k_backups; ++i) copies.emplace_back(PathOf(i));
+  engine::remove_stale_temp_files(copies, true);
+
+  // What the last load could not read is moved out of the way, never written over.
+  if (!refused.empty()) {
+    std::vector<fs::path> files(refused.begin(), refused.end());
+    std::string error;
+    auto folder = engine::keep_aside(dir, files, &error);
+    if (!folder) {
+      engine::log_error("Vaultrix: cannot keep the unreadable preferences aside - " + error +
+                        "; nothing was saved, so that they are not lost");
+      return false;
+    }
+    std::string names;
+    for (const auto& f : refused) names += (names.empty() ? "" : ", ") + fs::path(f).filename().string();
+    engine::log_warn("Vaultrix: kept the preferences that could not be read (" + names + ") aside in " +
+                     folder->string() + "; see the README to restore them");
+    last_save.kept_aside = folder->string();
+    refused.clear();
+  }
+
   std::string error;
-  if (!engine::write_file_atomic(filename, std::string(engine::crypto::text_of(bytes)), &error)) {
+  if (!engine::write_file_atomic(filename, text, &error)) {
     engine::log_error("Vaultrix: cannot save <" + filename + "> - " + error);
     return false;
   }
-  // Every backup gets the newest file: a save refreshes the whole chain.
+  if (!error.empty()) engine::log_warn("Vaultrix: " + error);
+  last_save.main = true;
+  // Every backup gets the newest table, each written whole; one that fails does not stop the rest.
+  // The main file is on disk for good by now; a flush for each copy of it would multiply the
+  // cost of a save for a power cut in the next moments, which the main file already survives.
+  std::vector<engine::FileWrite> backups;
+  for (int i = 1; i <= k_backups; ++i) backups.push_back({PathOf(i), text});
+  std::vector<engine::FileWriteResult> written = engine::write_files_atomic(backups, false);
   for (int i = 1; i <= k_backups; ++i) {
-    std::error_code ec;
-    fs::remove(PathOf(i), ec);
-    if (!ec) fs::copy_file(PathOf(i - 1), PathOf(i), ec);
-    if (ec) {
-      engine::log_error("Vaultrix: cannot write the backup <" + PathOf(i) + "> - " + ec.message());
-      return false;
+    const engine::FileWriteResult& r = written[static_cast<std::size_t>(i - 1)];
+    if (r.ok) {
+      last_save.backups.push_back(i);
+      if (!r.error.empty()) engine::log_warn("Vaultrix: " + r.error);
+    } else {
+      last_save.failed.push_back("cannot write the backup <" + PathOf(i) + "> - " + r.error);
+      engine::log_error("Vaultrix: " + last_save.failed.back());
     }
+  }
+  if (!last_save.failed.empty()) {
+    std::string held;
+    for (int i : last_save.backups) held += " ." + std::to_string(i);
+    engine::log_warn("Vaultrix: saved <" + filename + ">, but only " +
+                     (held.empty() ? std::string("no backup") : "the backups" + held) + " hold the new table too");
   }
   return true;
 }
@@ -321,7 +369,7 @@ bool Vaultrix::LoadCandidate(const std::string& bytes, const std::string& path) 
   std::string error;
   auto text = DecryptString(Bytes(bytes.begin(), bytes.end()), &error);
   if (!text) {
-    engine::log_warn("Dumped data is corrupted <" + path + "> - " + error);
+    engine::log_warn("Dumped data is corrupted <" + path + "> - " + engine::cut_for_log(error));
     return false;
   }
   if (nested_too_deeply(*text)) {
@@ -333,12 +381,12 @@ bool Vaultrix::LoadCandidate(const std::string& bytes, const std::string& path) 
   try {
     parsed = Node::parse(*text);
   } catch (const Node::exception& e) {
-    engine::log_warn("Dumped data is corrupted <" + path + "> - " + e.what());
+    engine::log_warn("Dumped data is corrupted <" + path + "> - " + engine::cut_for_log(e.what()));
     return false;
   }
   data = Table{};
   if (!parsed.is_object()) {
-    engine::log_warn("Dumped data is corrupted <" + path + "> contains: " + *text);
+    engine::log_warn("Dumped data is corrupted <" + path + "> contains: " + engine::cut_for_log(*text));
     return false;
   }
   for (auto& [key, v] : parsed.items()) {
@@ -359,19 +407,22 @@ bool Vaultrix::LoadCandidate(const std::string& bytes, const std::string& path) 
 }
 
 void Vaultrix::Load(int version) {
+  refused.clear();
   for (int v = std::max(version, 0); v <= k_backups; ++v) {
     const std::string path = PathOf(v);
-    std::error_code ec;
-    if (!fs::exists(path, ec)) continue;  // a missing file is no news
-    auto bytes = engine::read_file(path);
-    if (!bytes) {
-      engine::log_warn("Dumped data is corrupted <" + path + "> - the file cannot be read");
-      continue;
-    }
-    if (LoadCandidate(*bytes, path)) {
+    engine::FileRead file = engine::read_file_limited(path);
+    if (file.status == engine::FileRead::missing) continue;  // a missing file is no news
+    if (file.status == engine::FileRead::too_large) {
+      engine::log_warn("Dumped data is corrupted <" + path + "> - the file is " + std::to_string(file.size) +
+                       " bytes, more than a preferences file can be (" +
+                       std::to_string(engine::k_max_stored_file_bytes) + "); not read");
+    } else if (file.status == engine::FileRead::unreadable) {
+      engine::log_warn("Dumped data is corrupted <" + path + "> - the file cannot be read (" + file.error + ")");
+    } else if (LoadCandidate(file.bytes, path)) {
       source = path;
       return;
     }
+    refused.push_back(path);
   }
   data = Table{};
   source.clear();

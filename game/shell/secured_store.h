@@ -56,6 +56,18 @@ class Vaultrix {
   static std::uint8_t filler;
   // The file the table came from; empty when it started empty.
   static std::string source;
+  // The files the last load found but could not use (unreadable, damaged, too large, another
+  // key's). The next save moves them into kept-aside/ before it writes, so none is lost.
+  static std::vector<std::string> refused;
+
+  // What the last Save did.
+  struct SaveReport {
+    bool main = false;               // the main file holds the new table
+    std::vector<int> backups;        // the backups (1..5) that hold it too
+    std::vector<std::string> failed; // one line for each copy that could not be written
+    std::string kept_aside;          // the folder unreadable files were moved to, if any
+  };
+  static SaveReport last_save;
 
   // Derives the key text, sets the store up and loads the table from disk; every call reloads
   // and replaces the table in memory.
@@ -64,11 +76,15 @@ class Vaultrix {
   static int GetInt(const std::string& key, int defaultValue);
   // Memory only; callers Save at once.
   static void SetInt(const std::string& key, int newValue);
-  // Signs the table and writes the main file (through a temporary file, so a crash never leaves it
-  // half-written), then copies it to each backup. False, with a logged line, when a file could
-  // not be written; the table in memory is kept either way.
+  // Signs the table and writes the main file, then each backup, every one whole under a
+  // temporary name and renamed into place, so a crash never leaves a copy half-written. Files
+  // the last load refused are kept aside first. True once the main file holds the new table,
+  // even when a backup failed (each failure is logged; last_save says which copies hold it).
+  // False, with a logged line, when nothing new was stored; the table in memory is kept either way.
   static bool Save();
-  // Loads from the file of that version (0: the main file, 1..5: backups), falling back to the next.
+  // Loads from the file of that version (0: the main file, 1..5: backups), falling back to the
+  // next. Changes nothing on disk. A file larger than engine::k_max_stored_file_bytes counts as
+  // damaged without being read.
   static void Load(int version);
   static void initInstance(bool check);
   static std::string signHashtable();

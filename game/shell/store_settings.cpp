@@ -37,16 +37,16 @@ void warn(engine::Log* log, const std::string& text) {
 }
 
 void read_config(const std::filesystem::path& file, StoreSettings& out, engine::Log* log) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
   const std::string name = k_store_config_file;
-  auto text = engine::read_file(file);
-  if (!text) {
-    warn(log, name + ": cannot be read; using the built-in preferences key settings");
+  engine::FileRead read = engine::read_file_limited(file, 64 * 1024);
+  if (read.status == engine::FileRead::missing) return;
+  if (read.status != engine::FileRead::ok) {
+    warn(log, name + (read.status == engine::FileRead::too_large ? ": larger than 64 KiB" : ": cannot be read") +
+                  "; using the built-in preferences key settings");
     return;
   }
   // The parser's message quotes the text it stopped at, which may be a secret: report the place only.
-  nlohmann::json cfg = nlohmann::json::parse(*text, nullptr, false);
+  nlohmann::json cfg = nlohmann::json::parse(read.bytes, nullptr, false);
   if (cfg.is_discarded() || !cfg.is_object()) {
     warn(log, name + ": not a JSON object; using the built-in preferences key settings");
     return;

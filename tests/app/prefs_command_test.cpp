@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
+#include <algorithm>
 
 #include "engine/core/paths.h"
 #include "engine/crypto/crypto.h"
@@ -18,8 +21,8 @@ struct Result {
 };
 
 Result prefs(const std::filesystem::path& dir, const std::string& args) {
-  std::string cmd = "BRINEWAKE_DEVICE_ID=cli-test-device " + std::string(BRINEWAKE_APP_PATH) + " prefs " + args +
-                    " --data-dir '" + dir.string() + "' 2>&1";
+  std::string cmd = "BRINEWAKE_DEVICE_ID=cli-test-device " + std::string(BRINEWAKE_APP_PATH) + " --data-dir '" +
+                    dir.string() + "' prefs " + args + " 2>&1";
   Result r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -83,8 +86,116 @@ TEST(PrefsCommand, DumpShowsWhyAFileWasRefusedAndSetKeepsUnreadableFilesUnlessFo
   for (const char* suffix : {"", ".1", ".2", ".3", ".4", ".5"})
     EXPECT_EQ(engine::read_file(dir.path() / (std::string("Vaultrix.json") + suffix)).value(), before[i++]) << suffix;
 
-  EXPECT_EQ(prefs(dir.path(), "set Rank 4 --force").rc, 0);
+  Result forced = prefs(dir.path(), "set Rank 4 --force");
+  EXPECT_EQ(forced.rc, 0) << forced.out;
   EXPECT_EQ(prefs(dir.path(), "get Rank").out, "4\n");
+  // Forcing does not lose the unreadable set: it is kept aside, whole.
+  std::filesystem::path kept;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "kept-aside")) kept = e.path();
+  EXPECT_NE(forced.out.find(kept.string()), std::string::npos) << forced.out;
+  i = 0;
+  for (const char* suffix : {"", ".1", ".2", ".3", ".4", ".5"})
+    EXPECT_EQ(engine::read_file(kept / (std::string("Vaultrix.json") + suffix)).value_or(""), before[i++]) << suffix;
+}
+
+TEST(PrefsCommand, AFailedBackupIsAWarningOnceTheValueIsSaved) {
+  engine::testing::TempDir dir;
+  ASSERT_EQ(prefs(dir.path(), "set Rank 3").rc, 0);
+  std::filesystem::remove(dir.path() / "Vaultrix.json.3");
+  std::filesystem::create_directories(dir.path() / "Vaultrix.json.3" / "in-the-way");
+  Result r = prefs(dir.path(), "set Rank 4");
+  EXPECT_EQ(r.rc, 0) << r.out;
+  EXPECT_NE(r.out.find("Rank = 4 (saved"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("only the backups .1 .2 .4 .5 hold it too"), std::string::npos) << r.out;
+  EXPECT_EQ(prefs(dir.path(), "get Rank").out, "4\n");
+}
+
+TEST(PrefsCommand, SetTakesPlainDecimalIntegersOnly) {
+  engine::testing::TempDir dir;
+  struct Case {
+    const char* arg;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"7", "7"},         {"-7", "-7"},        {"0", "0"},          {"2147483647", "2147483647"},
+      {"-2147483648", "-2147483648"},          {"2147483648", nullptr}, {"-2147483649", nullptr},
+      {"010", nullptr},   {"0x10", nullptr},   {"' 7'", nullptr},   {"'7 '", nullptr},
+      {"''", nullptr},    {"+7", nullptr},     {"7.0", nullptr},    {"1e3", nullptr},
+      {"99999999999999999999", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    ASSERT_EQ(prefs(dir.path(), "set Rank 5").rc, 0);
+    Result r = prefs(dir.path(), std::string("set Rank ") + c.arg);
+    if (c.stored != nullptr) {
+      EXPECT_EQ(r.rc, 0) << r.out;
+      EXPECT_EQ(prefs(dir.path(), "get Rank").out, std::string(c.stored) + "\n");
+    } else {
+      EXPECT_NE(r.rc, 0) << r.out;
+      EXPECT_NE(r.out.find("-2147483648 to 2147483647"), std::string::npos) << r.out;
+      EXPECT_EQ(prefs(dir.path(), "get Rank").out, "5\n");
+    }
+  }
+}
+
+TEST(PrefsCommand, AnUnknownKeyNeedsForceAndHelpListsTheKnownOnes) {
+  engine::testing::TempDir dir;
+  Result help = prefs(dir.path(), "--help");
+  EXPECT_EQ(help.rc, 0);
+  for (const char* key : {"CurrentScore", "Rank", "HSGroup", "Mayhem", "Retro", "HardnessLevel"})
+    EXPECT_NE(help.out.find(key), std::string::npos) << key << "\n" << help.out;
+
+  Result typo = prefs(dir.path(), "set Rnak 3");
+  EXPECT_NE(typo.rc, 0);
+  EXPECT_NE(typo.out.find("--force"), std::string::npos) << typo.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Vaultrix.json"));
+  EXPECT_EQ(prefs(dir.path(), "set Rnak 3 --force").rc, 0);
+  EXPECT_EQ(prefs(dir.path(), "get Rnak").out, "3\n");
+}
+
+TEST(PrefsCommand, ReadingCommandsWriteNothing) {
+  engine::testing::TempDir dir;
+  const auto missing = dir.path() / "not-yet";
+  for (const char* args : {"dump", "get Rank"}) {
+    Result r = prefs(missing, args);
+    EXPECT_FALSE(std::filesystem::exists(missing)) << args << "\n" << r.out;
+  }
+  EXPECT_EQ(prefs(missing, "dump").rc, 0);
+  ASSERT_EQ(prefs(dir.path(), "set Rank 3").rc, 0);
+  std::vector<std::string> names;
+  auto list = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  names = list();
+  prefs(dir.path(), "dump");
+  prefs(dir.path(), "get Rank");
+  EXPECT_EQ(list(), names);
+}
+
+// Two writers at once: every save that reports success is still there at the end.
+TEST(PrefsCommand, ParallelSetsNeverLoseAnAcknowledgedSave) {
+  engine::testing::TempDir dir;
+  constexpr int k_writers = 12;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::thread> threads;
+    std::vector<Result> results(k_writers);
+    for (int i = 0; i < k_writers; ++i)
+      threads.emplace_back([&, i] {
+        results[static_cast<std::size_t>(i)] =
+            prefs(dir.path(), "set --force K" + std::to_string(round) + "_" + std::to_string(i) + " " + std::to_string(i));
+      });
+    for (auto& t : threads) t.join();
+    Result dump = prefs(dir.path(), "dump");
+    for (int i = 0; i < k_writers; ++i) {
+      const Result& r = results[static_cast<std::size_t>(i)];
+      std::string line = "K" + std::to_string(round) + "_" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+      if (r.rc == 0) EXPECT_NE(dump.out.find(line), std::string::npos) << line << dump.out;
+      else EXPECT_NE(r.out.find("nothing was changed"), std::string::npos) << r.out;
+    }
+  }
 }
 
 }  // namespace

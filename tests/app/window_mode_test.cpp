@@ -82,3 +82,29 @@ TEST(WindowMode, BadOptionsAreRefusedWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The attract run's summary says what the pilot used: crates called, hull they gave back, mines
+// thrown and the ships those sank.
+TEST(WindowMode, TheAttractSummaryCountsCratesAndMines) {
+  engine::testing::TempDir dir;
+  Outcome r = run("", "--headless --attract --scene gamescene --seed 1 --seconds 90 --data-dir " + dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  int crates = -1, restored = -1, laid = -1, kills = -1;
+  std::size_t at = r.output.find("summary: crates called");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  const char* line = r.output.c_str() + at;
+  ASSERT_EQ(std::sscanf(line, "summary: crates called %d, health restored %d, mines laid %d, mine kills %d", &crates,
+                        &restored, &laid, &kills),
+            4)
+      << r.output;
+  EXPECT_GE(laid, 5) << "one every ten seconds or so while ships are about";
+  EXPECT_LE(laid, 9);
+  EXPECT_GE(kills, 0);
+  EXPECT_LE(kills, laid);
+  EXPECT_GE(crates, 0);
+  EXPECT_LE(restored, 6 * crates);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // them. And, headless, that the sea's swell runs on game time.
 #include <gtest/gtest.h>
 
+#include "game/air/dressing.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/battle/score.h"
@@ -70,7 +71,7 @@ TEST(BattleLook, MayhemFightsAtDusk) {
 TEST(BattleLook, TheSwellRunsOnGameTimeAndStopsInThePause) {
   engine::testing::Harness h;
   ASSERT_TRUE(h.load("gamescene"));
-  engine::Object* sea = h.world().find("Sea");
+  engine::Object* sea = h.world().find("Water");
   ASSERT_NE(sea, nullptr);
   auto offset = [&] { return sea->get<engine::MeshRenderer>()->shared_material()->texture_offset; };
   h.step(10);
@@ -94,6 +95,21 @@ TEST(BattleLook, TheSwellRunsOnGameTimeAndStopsInThePause) {
   EXPECT_LT(offset().x, 1.0f);
   EXPECT_GE(offset().y, 0.0f);
   EXPECT_LT(offset().y, 1.0f);
+}
+
+TEST(BattleLook, TheLowQualitySettingDropsTheFogAndTheSeasExtraLayers) {
+  for (bool low : {false, true}) {
+    SCOPED_TRACE(low);
+    engine::testing::Harness h;
+    h.world().settings().set_int(air::k_low_quality_key, low ? 1 : 0);
+    ASSERT_TRUE(h.load("gamescene"));
+    h.step();
+    EXPECT_EQ(h.logged("Using Diffuse shaders"), low);
+    engine::Object* water = h.world().find("Water");
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->get<engine::MeshRenderer>()->shared_material()->fog, !low);
+    EXPECT_EQ(h.world().find("Glints") != nullptr, !low);
+  }
 }
 
 }  // namespace

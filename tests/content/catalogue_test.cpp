@@ -26,11 +26,6 @@ namespace {
 // Names the game already looks up whose builders or receivers are still to come. Whoever builds
 // one takes it off this list in the same commit; the test fails while a built name stays on it.
 const std::vector<std::string_view> k_still_to_come = {
-    air::names::zero,                    // the attack aircraft
-    air::names::P51,                     // the supply aircraft
-    air::names::HealthCrate,             // the health crate
-    retro::names::RetroGame,             // the Retro game
-    battle::names::OnLaunchMinePressed,  // the mine launcher behind the mine button
 };
 
 bool still_to_come(std::string_view name) {

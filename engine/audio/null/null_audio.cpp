@@ -4,10 +4,10 @@
 
 namespace engine {
 
-VoiceId NullAudioBackend::play(const AudioClipPtr& clip, float volume, float pitch, bool loop) {
+VoiceId NullAudioBackend::play(const AudioClipPtr& clip, float volume, float pitch, bool loop, AudioGroup group) {
   if (!clip || !(pitch > 0)) return 0;
   VoiceId id = next_++;
-  voices_.push_back({id, now_ + clip->length() / pitch, volume, loop});
+  voices_.push_back({id, now_ + clip->length() / pitch, volume, loop, group});
   return id;
 }
 
@@ -25,6 +25,12 @@ bool NullAudioBackend::playing(VoiceId v) const {
   for (const auto& x : voices_)
     if (x.id == v) return x.loop || now_ < x.end;
   return false;
+}
+
+float NullAudioBackend::level(VoiceId v) const {
+  for (const auto& x : voices_)
+    if (x.id == v && (x.loop || now_ < x.end)) return x.volume * groups_[static_cast<std::size_t>(x.group)] * master_;
+  return 0;
 }
 
 void NullAudioBackend::update(double real_time) {

@@ -3,6 +3,7 @@
 // until stopped.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,11 +14,13 @@ namespace engine {
 class NullAudioBackend final : public AudioBackend {
  public:
   std::string name() const override { return "null"; }
-  VoiceId play(const AudioClipPtr& clip, float volume, float pitch, bool loop) override;
+  VoiceId play(const AudioClipPtr& clip, float volume, float pitch, bool loop, AudioGroup group) override;
   void stop(VoiceId v) override;
   void set_volume(VoiceId v, float volume) override;
   bool playing(VoiceId v) const override;
   void set_master_volume(float v) override { master_ = v; }
+  void set_group_volume(AudioGroup g, float v) override { groups_[static_cast<std::size_t>(g)] = v; }
+  float level(VoiceId v) const override;
   void update(double real_time) override;
 
   float master_volume() const { return master_; }
@@ -29,11 +32,13 @@ class NullAudioBackend final : public AudioBackend {
     double end;  // real time; loops never end
     float volume;
     bool loop;
+    AudioGroup group;
   };
   std::vector<Voice> voices_;
   VoiceId next_ = 1;
   double now_ = 0;
   float master_ = 1;
+  std::array<float, k_audio_groups> groups_{1, 1};
 };
 
 std::unique_ptr<AudioBackend> make_null_audio();

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -20,6 +21,7 @@ class SdlAudioBackend final : public AudioBackend {
  public:
   SdlAudioBackend(int rate, int channels) : rate_(rate), channels_(channels) {
     generation_.assign(static_cast<std::size_t>(Mix_AllocateChannels(k_start_channels)), 0);
+    mix_.resize(generation_.size());
   }
   ~SdlAudioBackend() override {
     Mix_HaltChannel(-1);
@@ -34,7 +36,7 @@ class SdlAudioBackend final : public AudioBackend {
     return std::string("sdl_mixer:") + (d ? d : "?");
   }
 
-  VoiceId play(const AudioClipPtr& clip, float volume, float pitch, bool loop) override {
+  VoiceId play(const AudioClipPtr& clip, float volume, float pitch, bool loop, AudioGroup group) override {
     if (!clip || clip->frames() == 0 || !(pitch > 0)) return 0;
     free_stale();
     Mix_Chunk* chunk = chunk_for(clip, pitch);
@@ -44,10 +46,12 @@ class SdlAudioBackend final : public AudioBackend {
       // Every channel is busy: a bigger mixer rather than a lost sound.
       int n = Mix_AllocateChannels(std::min(static_cast<int>(generation_.size()) * 2, k_max_channels));
       generation_.resize(static_cast<std::size_t>(n), 0);
+      mix_.resize(generation_.size());
       ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (ch < 0) return 0;
-    Mix_Volume(ch, to_mix(volume));
+    mix_[static_cast<std::size_t>(ch)] = {volume, group};
+    apply(ch);
     std::uint32_t gen = ++generation_[static_cast<std::size_t>(ch)];
     return (static_cast<VoiceId>(gen) << 16) | static_cast<VoiceId>(ch);
   }
@@ -57,12 +61,28 @@ class SdlAudioBackend final : public AudioBackend {
   }
 
   void set_volume(VoiceId v, float volume) override {
-    if (int ch = channel_of(v); ch >= 0) Mix_Volume(ch, to_mix(volume));
+    if (int ch = channel_of(v); ch >= 0) {
+      mix_[static_cast<std::size_t>(ch)].volume = volume;
+      apply(ch);
+    }
+  }
+
+  void set_group_volume(AudioGroup g, float v) override {
+    groups_[static_cast<std::size_t>(g)] = v;
+    for (std::size_t ch = 0; ch < mix_.size(); ++ch)
+      if (mix_[ch].group == g) apply(static_cast<int>(ch));
   }
 
   bool playing(VoiceId v) const override {
     int ch = channel_of(v);
     return ch >= 0 && Mix_Playing(ch) != 0;
+  }
+
+  float level(VoiceId v) const override {
+    int ch = channel_of(v);
+    if (ch < 0 || Mix_Playing(ch) == 0) return 0;
+    return static_cast<float>(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME * static_cast<float>(Mix_MasterVolume(-1)) /
+           MIX_MAX_VOLUME;
   }
 
   void set_master_volume(float v) override {
@@ -71,6 +91,17 @@ class SdlAudioBackend final : public AudioBackend {
   }
 
  private:
+  // A channel's own volume and group; the device's channel volume is their product, the master
+  // volume on top.
+  struct ChannelMix {
+    float volume = 1;
+    AudioGroup group = AudioGroup::Effects;
+  };
+  void apply(int ch) {
+    const ChannelMix& m = mix_[static_cast<std::size_t>(ch)];
+    Mix_Volume(ch, to_mix(m.volume * groups_[static_cast<std::size_t>(m.group)]));
+  }
+
   struct Converted {
     std::weak_ptr<const AudioClip> clip;
     std::vector<std::int16_t> pcm;
@@ -157,6 +188,8 @@ class SdlAudioBackend final : public AudioBackend {
   int rate_;
   int channels_;
   std::vector<std::uint32_t> generation_;
+  std::vector<ChannelMix> mix_;
+  std::array<float, k_audio_groups> groups_{1, 1};
   std::map<std::pair<const AudioClip*, int>, Converted> chunks_;
   std::vector<Converted> stale_;
 };

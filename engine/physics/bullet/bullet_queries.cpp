@@ -1,4 +1,4 @@
-// Questions asked of the physics between steps: ray casts and the counts.
+// Questions asked of the physics between steps: ray casts, box overlaps and the counts.
 #include "engine/physics/bullet/bullet_world.h"
 
 #include <algorithm>
@@ -39,6 +39,48 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 };
 
 }  // namespace
+
+namespace {
+
+struct BoxCallback final : btBroadphaseAabbCallback {
+  LayerMask mask;
+  bool triggers;
+  std::vector<btCollisionObject*>* hits;
+  BoxCallback(LayerMask m, bool t, std::vector<btCollisionObject*>* h) : mask(m), triggers(t), hits(h) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto group = static_cast<LayerMask>(proxy->m_collisionFilterGroup);
+    if ((group & mask) == 0) return true;
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (co->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE) return true;
+    if (!triggers && (co->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0) return true;
+    hits->push_back(co);
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsImpl::overlap_box(const glm::vec3& lo, const glm::vec3& hi, std::vector<Collider*>& out, LayerMask mask,
+                              bool hit_triggers) {
+  out.clear();
+  if (mask == 0) return;
+  flush();
+  sync_in();
+  box_hits_.clear();
+  if (box_hits_.capacity() < 128) box_hits_.reserve(128);
+  BoxCallback cb(mask, hit_triggers, &box_hits_);
+  dynamics_.getBroadphase()->aabbTest(to_bt(lo), to_bt(hi), cb);
+  for (btCollisionObject* co : box_hits_) {
+    SimObject* s = sim_of(co);
+    if (s == nullptr || s->parked) continue;
+    if (s->collider != nullptr) {
+      out.push_back(s->collider->comp);
+    } else if (s->body != nullptr) {
+      // A body's own shape holds its colliders; each is told by its own bounds.
+      for (ColliderRec* c : s->body->members) out.push_back(c->comp);
+    }
+  }
+}
 
 std::optional<RaycastHit> PhysicsImpl::raycast(const math::Ray& ray, float max_distance, LayerMask mask,
                                                bool hit_triggers) {

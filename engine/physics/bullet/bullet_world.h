@@ -152,6 +152,8 @@ struct PhysicsImpl {
   void flush();
   void step(float dt);
   std::optional<RaycastHit> raycast(const math::Ray& ray, float max_distance, LayerMask mask, bool hit_triggers);
+  void overlap_box(const glm::vec3& lo, const glm::vec3& hi, std::vector<Collider*>& out, LayerMask mask,
+                   bool hit_triggers);
   void layers_changed();
   void gravity_changed();
   PhysicsWorld::Stats stats() const;
@@ -224,6 +226,7 @@ struct PhysicsImpl {
     Ref<Object> owner_lo, owner_hi;
   };
   std::vector<Touch> touching_;
+  std::vector<btCollisionObject*> box_hits_;  // overlap_box's working list
   std::vector<Touch> fresh_;
   std::vector<Touched> previous_;
   std::uint64_t next_serial_ = 1;

@@ -44,6 +44,11 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const math::Ray& ray, float max_
   return impl_->raycast(ray, max_distance, layer_mask, hit_triggers);
 }
 
+void PhysicsWorld::overlap_box(const glm::vec3& lo, const glm::vec3& hi, std::vector<Collider*>& out,
+                               LayerMask layer_mask, bool hit_triggers) {
+  impl_->overlap_box(lo, hi, out, layer_mask, hit_triggers);
+}
+
 PhysicsWorld::Stats PhysicsWorld::stats() const { return impl_->stats(); }
 
 void PhysicsWorld::fixed_step(float dt) {

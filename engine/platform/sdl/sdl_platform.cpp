@@ -112,12 +112,26 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformDesc& desc, st
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
-  SDL_Window* window =
-      SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  int wx = SDL_WINDOWPOS_CENTERED, wy = SDL_WINDOWPOS_CENTERED;
+  if (desc.position) {
+    // A window remembered on a display that is gone would open out of sight.
+    SDL_Point corner{desc.position->x, desc.position->y};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(d, &r) == 0 && SDL_PointInRect(&corner, &r)) {
+        wx = corner.x;
+        wy = corner.y;
+        break;
+      }
+    }
+  }
+  p->fullscreen_ = desc.fullscreen;
+  p->remember_ = desc.remember_window;
+  SDL_Window* window = SDL_CreateWindow(desc.title.c_str(), wx, wy, w, h, flags);
   if (window == nullptr && msaa) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window = SDL_CreateWindow(desc.title.c_str(), wx, wy, w, h, flags);
   }
   if (window == nullptr) return fail("cannot open a window");
   p->window_ = window;
@@ -127,7 +141,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformDesc& desc, st
     SDL_DestroyWindow(window);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window = SDL_CreateWindow(desc.title.c_str(), wx, wy, w, h, flags);
     p->window_ = window;
     if (window == nullptr) return fail("cannot open a window");
     ctx = SDL_GL_CreateContext(window);
@@ -274,6 +288,8 @@ bool SdlPlatform::pump(World& world) {
   // game sees the Began phase of even the quickest tap.
   for (auto& [finger, id] : deferred_up_) in.touch_end(id, false);
   deferred_up_.clear();
+  // The game asks for full screen through the screen (its settings page); the keys below flip it.
+  if (world.screen().fullscreen != fullscreen_) set_fullscreen(world.screen().fullscreen);
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(&e, world);
   // Then what game code queued (the attract mode's touches), as on every platform.
@@ -325,9 +341,19 @@ void SdlPlatform::handle(const void* ev, World& world) {
       touch_up(k_mouse_finger);
       break;
     case SDL_KEYDOWN:
+      // F11 and Alt+Enter switch full screen on every desktop; that Enter is no game key.
+      if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+        if (e.key.repeat == 0) {
+          set_fullscreen(!fullscreen_);
+          world.screen().fullscreen = fullscreen_;
+          world.settings().set_int("Fullscreen", fullscreen_ ? 1 : 0);
+        }
+        break;
+      }
       if (e.key.repeat == 0) controller_key(-1, key_of(e.key.keysym.sym), true, in);
       break;
     case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) break;
       controller_key(-1, key_of(e.key.keysym.sym), false, in);
       break;
     case SDL_CONTROLLERDEVICEADDED:
@@ -375,6 +401,10 @@ void SdlPlatform::handle(const void* ev, World& world) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           measure_screen(world);
+          remember_window(world);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          remember_window(world);
           break;
         default:
           break;
@@ -420,6 +450,46 @@ void SdlPlatform::push_mouse_motion(int x, int y, bool left_held, bool from_touc
   e.motion.x = x;
   e.motion.y = y;
   e.motion.windowID = window_ ? SDL_GetWindowID(win(window_)) : 0;
+  SDL_PushEvent(&e);
+}
+
+void SdlPlatform::set_fullscreen(bool on) {
+  fullscreen_ = on;
+  // The offscreen driver has no desktop to fill; its runs keep their fixed size.
+  if (window_ != nullptr && !offscreen()) SDL_SetWindowFullscreen(win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlPlatform::remember_window(World& world) {
+  // Full screen is not a window size: the window it came from is what the next run opens.
+  if (window_ == nullptr || !remember_ || fullscreen_ || (SDL_GetWindowFlags(win(window_)) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(win(window_), &x, &y);
+  SDL_GetWindowSize(win(window_), &w, &h);
+  if (w <= 0 || h <= 0) return;
+  Settings& s = world.settings();
+  s.set_int("WindowX", x);
+  s.set_int("WindowY", y);
+  s.set_int("WindowWidth", w);
+  s.set_int("WindowHeight", h);
+}
+
+void SdlPlatform::place_window(int x, int y, int width, int height) {
+  if (window_ == nullptr) return;
+  SDL_SetWindowPosition(win(window_), x, y);
+  SDL_SetWindowSize(win(window_), width, height);
+}
+
+void SdlPlatform::push_fullscreen_key(bool alt_enter) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = alt_enter ? SDLK_RETURN : SDLK_F11;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+  e.key.keysym.mod = alt_enter ? KMOD_LALT : KMOD_NONE;
+  e.key.windowID = window_ ? SDL_GetWindowID(win(window_)) : 0;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
   SDL_PushEvent(&e);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,8 @@ struct SdlPlatformDesc {
   std::string title = "Brinewake";
   int width = 1024;   // window size in points
   int height = 768;
+  // Where the window's top left corner goes, in desktop points; a place on no display centres it.
+  std::optional<glm::ivec2> position;
   bool fullscreen = false;  // desktop-sized fullscreen
   bool vsync = true;
   // Seconds per frame to report instead of measured time (0: measured). Offscreen runs and
@@ -31,6 +34,9 @@ struct SdlPlatformDesc {
   // Use the offscreen driver when no display is found and SDL_VIDEODRIVER is not set.
   bool offscreen_without_display = true;
   bool multisample = true;  // 4x MSAA where the driver gives it (not offscreen)
+  // Keeps the window's size and place in the plain settings ("WindowX", "WindowY",
+  // "WindowWidth", "WindowHeight") as the player moves and sizes it.
+  bool remember_window = true;
 };
 
 class SdlPlatform final : public Platform {
@@ -62,6 +68,11 @@ class SdlPlatform final : public Platform {
   void push_mouse_button(bool down, int x, int y, bool from_touch = false);
   void push_mouse_motion(int x, int y, bool left_held, bool from_touch = false);
   void push_key(bool down, Key key);
+  // The desktop's full-screen keys: F11, or Enter with Alt held.
+  void push_fullscreen_key(bool alt_enter);
+  bool fullscreen() const { return fullscreen_; }
+  // Moves and sizes the window as a window manager would; the events come through the queue.
+  void place_window(int x, int y, int width, int height);
   void push_focus(bool gained);
   // A virtual game controller (SDL's virtual joystick); false when SDL cannot make one.
   // Buttons and axes are numbered as SDL's game-controller API numbers them.
@@ -86,6 +97,9 @@ class SdlPlatform final : public Platform {
   void controller_axis(int which, int axis, int value, Input& in);
   void drop_controller(int which, Input& in);
   void measure_screen(World& world);
+  void set_fullscreen(bool on);
+  // The window's size and place, kept in the plain settings while it is a window.
+  void remember_window(World& world);
 
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
@@ -93,6 +107,8 @@ class SdlPlatform final : public Platform {
   float fixed_ = 0;
   std::uint64_t last_counter_ = 0;
   bool quit_ = false;
+  bool fullscreen_ = false;
+  bool remember_ = true;
   std::map<std::int64_t, int> fingers_;  // SDL finger id (or the mouse) → the game's finger id
   std::map<int, void*> controllers_;     // joystick instance id → SDL_GameController*
   // Which sources hold a key (bit 0 the keyboard, bit 1 + n controller n's buttons and stick),

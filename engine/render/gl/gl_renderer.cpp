@@ -19,10 +19,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text_mesh.h"
-#include "engine/ui/camera.h"
-#include "engine/ui/label.h"
-#include "engine/ui/progress_bar.h"
-#include "engine/ui/sprite.h"
+#include "engine/ui/draw_list.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -123,25 +120,11 @@ struct Item {
   glm::vec2 uv_offset{0}, uv_scale{1};
   Blend blend = Blend::Opaque;
   bool lit = true, fog = true, double_sided = false;
+  int queue = Material::k_transparent_queue;
   int order = 0;
   float depth = 0;
   std::uint64_t serial = 0;
   std::uint32_t seq = 0;  // collection order, the last word of every sort (std::sort needs no buffer)
-};
-
-// A UI camera of this frame and the layout root it belongs to.
-struct UiView {
-  math::Camera lens;
-  const Transform* root = nullptr;
-  int depth = 0;
-  std::size_t index = 0;  // among the UI system's cameras, for ties and the touch camera
-};
-
-// A visible widget and the view it is drawn through.
-struct UiEntry {
-  ui::Widget* widget = nullptr;
-  std::size_t view = 0;
-  std::uint32_t seq = 0;
 };
 
 class GlRenderer final : public RenderBackend {
@@ -158,7 +141,7 @@ class GlRenderer final : public RenderBackend {
  private:
   GLuint compile(GLenum type, const char* src, std::string* error);
   const GpuMesh* upload(const MeshPtr& mesh);
-  GLuint texture_id(RenderSystem& scene, const std::string& name);
+  GLuint texture_id(RenderSystem& scene, std::string_view name);
   GLuint upload(const TexturePtr& tex);
   void draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size);
   void collect(RenderSystem& scene, CameraComponent& cam, const math::Camera& lens);
@@ -171,16 +154,11 @@ class GlRenderer final : public RenderBackend {
   void push_glyphs(const std::vector<GlyphQuad>& glyphs, glm::vec2 offset);
   void draw(const Item& it);
   void upload_dynamic();
-  void begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size);
+  void begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size, bool upload = true);
   void draw_sorted();
-  // The user interface: every visible widget through the UI camera of its layout root (the touch
-  // camera when its root has none), each camera in rising depth, widgets in rising depth and
-  // then in the order they were made, painted over the scene without depth.
+  // The 2D pass: the UI system's draw list, view by view, one draw call a batch, over the scene
+  // without depth.
   void draw_ui(RenderSystem& scene, glm::ivec2 size);
-  void add_widget(RenderSystem& scene, ui::Widget& w);
-  void add_rect(const glm::mat4& model, const ui::Rect& r, const glm::vec4& uv, GLuint texture, const glm::vec4& colour,
-                int order, std::uint32_t seq);
-  void add_label(RenderSystem& scene, const ui::Label& l, std::uint32_t seq);
   void collect_garbage();
 
   Platform& platform_;
@@ -199,9 +177,8 @@ class GlRenderer final : public RenderBackend {
   std::vector<Item> opaque_, sorted_;
   std::vector<Vertex> dynamic_;
   std::vector<CameraComponent*> cameras_;
-  std::vector<UiView> ui_views_;
-  std::vector<UiEntry> ui_entries_;
-  std::vector<GlyphQuad> glyphs_;
+  ui::DrawListBuilder ui_builder_;
+  ui::DrawList ui_list_;
   std::uint64_t frames_ = 0;
   RenderStats* stats_ = nullptr;
   bool depth_enabled_ = true;
@@ -374,7 +351,7 @@ GLuint GlRenderer::upload(const TexturePtr& tex) {
   return g.id;
 }
 
-GLuint GlRenderer::texture_id(RenderSystem& scene, const std::string& name) {
+GLuint GlRenderer::texture_id(RenderSystem& scene, std::string_view name) {
   if (name.empty()) return white_;
   GLuint id = upload(scene.texture(name));
   return id != 0 ? id : white_;
@@ -401,6 +378,7 @@ void GlRenderer::collect(RenderSystem& scene, CameraComponent& cam, const math::
     it.uv_offset = m.texture_offset;
     it.uv_scale = m.texture_scale;
     it.blend = m.blend;
+    it.queue = m.queue();
     it.lit = m.lit;
     it.fog = m.fog;
     it.double_sided = m.double_sided;
@@ -442,6 +420,7 @@ void GlRenderer::add_particles(RenderSystem& scene, const ParticleSystem& ps, co
   it.lit = false;
   it.double_sided = true;
   it.order = d.sorting_order;
+  it.queue = ps.render_queue();
   it.depth = glm::dot(ps.transform().position() - lens.position, lens.forward());
   if (stats_) stats_->particles += ps.particle_count();
   it.seq = static_cast<std::uint32_t>(opaque_.size() + sorted_.size());
@@ -525,7 +504,7 @@ void GlRenderer::draw(const Item& it) {
   if (stats_) ++stats_->draw_calls;
 }
 
-void GlRenderer::begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size) {
+void GlRenderer::begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size, bool upload) {
   float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
   glm::mat4 view = lens.view_matrix(), proj = lens.projection_matrix(aspect);
   gl_.UseProgram(program_);
@@ -550,7 +529,7 @@ void GlRenderer::begin_pass(RenderSystem& scene, const math::Camera& lens, glm::
   if (depth_enabled_) gl_.Enable(GL_DEPTH_TEST);
   else gl_.Disable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
-  upload_dynamic();
+  if (upload) upload_dynamic();
 }
 
 void GlRenderer::upload_dynamic() {
@@ -567,6 +546,7 @@ void GlRenderer::draw_sorted() {
   // Back to front within a sorting order; equal depths (UI widgets on one plane) in the order
   // their renderers were made.
   std::sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
     if (a.order != b.order) return a.order < b.order;
     if (a.depth != b.depth) return a.depth > b.depth;
     if (a.serial != b.serial) return a.serial < b.serial;
@@ -578,7 +558,7 @@ void GlRenderer::draw_sorted() {
 }
 
 void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size) {
-  math::Camera lens = cam.camera();
+  math::Camera lens = cam.render_camera();
   const CameraDesc& d = cam.desc();
   if (d.clear == ClearFlags::Color) {
     gl_.ClearColor(d.clear_color.r, d.clear_color.g, d.clear_color.b, d.clear_color.a);
@@ -599,162 +579,58 @@ void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ive
   draw_sorted();
 }
 
-void GlRenderer::add_rect(const glm::mat4& model, const ui::Rect& r, const glm::vec4& uv, GLuint texture,
-                          const glm::vec4& colour, int order, std::uint32_t seq) {
-  if (r.max.x <= r.min.x || r.max.y <= r.min.y || colour.a <= 0) return;
-  auto first = static_cast<GLint>(dynamic_.size());
-  glm::vec3 n{0, 0, -1};
-  glm::vec3 a{r.min.x, r.min.y, 0}, b{r.min.x, r.max.y, 0}, c{r.max.x, r.max.y, 0}, d{r.max.x, r.min.y, 0};
-  glm::vec2 ua{uv.x, uv.y}, ub{uv.x, uv.w}, uc{uv.z, uv.w}, ud{uv.z, uv.y};
-  push_quad(a, b, c, d, n, ua, ub, uc, ud, glm::vec4(1));
-  Item it{ItemKind::Dynamic};
-  it.first = first;
-  it.count = 6;
-  it.model = model;
-  it.texture = texture;
-  it.color = colour;
-  it.blend = Blend::Alpha;
-  it.lit = false;
-  it.fog = false;
-  it.double_sided = true;
-  it.order = order;
-  it.seq = seq;
-  sorted_.push_back(it);
-}
-
-void GlRenderer::add_label(RenderSystem& scene, const ui::Label& l, std::uint32_t seq) {
-  const Font* font = scene.font();
-  if (font == nullptr || l.text().empty() || l.colour().a <= 0) return;
-  ui::Rect r = l.local_rect();
-  TextMeshDesc shape;
-  shape.size = l.font_size();
-  float x = r.centre().x;
-  switch (l.align()) {
-    case ui::Align::Left:
-      shape.anchor = TextAnchor::MiddleLeft;
-      shape.alignment = TextAlignment::Left;
-      x = r.min.x;
-      break;
-    case ui::Align::Centre:
-      shape.anchor = TextAnchor::MiddleCenter;
-      shape.alignment = TextAlignment::Center;
-      break;
-    case ui::Align::Right:
-      shape.anchor = TextAnchor::MiddleRight;
-      shape.alignment = TextAlignment::Right;
-      x = r.max.x;
-      break;
-  }
-  font->layout(l.text(), shape, glyphs_);
-  if (glyphs_.empty()) return;
-  glm::vec2 at{x, r.centre().y};
-  auto first = static_cast<GLint>(dynamic_.size());
-  push_glyphs(glyphs_, at);
-  Item it{ItemKind::Dynamic};
-  it.first = first;
-  it.count = static_cast<GLsizei>(dynamic_.size()) - first;
-  it.model = l.transform().world_matrix();
-  it.texture = upload(font->atlas());
-  it.blend = Blend::Alpha;
-  it.lit = false;
-  it.fog = false;
-  it.double_sided = true;
-  it.order = l.depth();
-  it.seq = seq;
-  // A soft drop shadow under the letters keeps text readable over a bright sky or sea.
-  Item shadow = it;
-  float off = std::max(1.5f, 0.05f * l.font_size());
-  shadow.model = glm::translate(it.model, glm::vec3(off, -off, 0));
-  shadow.color = {0, 0, 0, 0.45f * l.colour().a};
-  sorted_.push_back(shadow);
-  it.color = l.colour();
-  sorted_.push_back(it);
-  if (stats_) stats_->glyphs += static_cast<int>(glyphs_.size());
-}
-
-void GlRenderer::add_widget(RenderSystem& scene, ui::Widget& w) {
-  auto frame_texture = [&](const ui::SpriteFrame& f) {
-    return f.placeholder || f.texture.empty() ? white_ : texture_id(scene, f.texture);
-  };
-  auto seq = static_cast<std::uint32_t>(sorted_.size());
-  if (auto* l = dynamic_cast<ui::Label*>(&w)) {
-    add_label(scene, *l, seq);
-  } else if (auto* bar = dynamic_cast<ui::ProgressBar*>(&w)) {
-    glm::mat4 model = w.transform().world_matrix();
-    if (const ui::SpriteFrame* f = bar->background_frame())
-      add_rect(model, w.local_rect(), f->uv, frame_texture(*f), f->tint * w.colour(), w.depth(), seq);
-    if (const ui::SpriteFrame* f = bar->foreground_frame()) {
-      // The fill shows the part of its picture that the value uncovers, like a gauge, rather
-      // than squeezing the whole picture into the filled length.
-      glm::vec4 uv = f->uv;
-      float v = bar->value();
-      switch (bar->direction()) {
-        case ui::FillDirection::LeftToRight: uv.z = uv.x + (uv.z - uv.x) * v; break;
-        case ui::FillDirection::RightToLeft: uv.x = uv.z - (uv.z - uv.x) * v; break;
-        case ui::FillDirection::BottomToTop: uv.w = uv.y + (uv.w - uv.y) * v; break;
-        case ui::FillDirection::TopToBottom: uv.y = uv.w - (uv.w - uv.y) * v; break;
-      }
-      add_rect(model, bar->fill_rect(), uv, frame_texture(*f), f->tint * w.colour(), w.depth(),
-               static_cast<std::uint32_t>(sorted_.size()));
-    }
-  } else if (auto* sp = dynamic_cast<ui::Sprite*>(&w)) {
-    if (const ui::SpriteFrame* f = sp->frame())
-      add_rect(w.transform().world_matrix(), w.local_rect(), f->uv, frame_texture(*f), f->tint * w.colour(),
-               w.depth(), seq);
-  }
-  if (stats_) ++stats_->widgets;
-}
-
 void GlRenderer::draw_ui(RenderSystem& scene, glm::ivec2 size) {
   auto* uis = scene.world().system<ui::UiSystem>();
-  if (uis == nullptr || uis->widgets().empty()) return;
-
-  ui_views_.clear();
-  const auto& cams = uis->cameras();
-  for (std::size_t i = 0; i < cams.size(); ++i) {
-    ui::UiCamera* c = cams[i];
-    if (c == nullptr || !c->is_active_and_enabled()) continue;
-    ui_views_.push_back({c->camera(), c->transform().root(), c->depth, i});
+  if (uis == nullptr) return;
+  ui_builder_.build(*uis, &scene, ui_list_);
+  const ui::DrawStats& st = ui_list_.stats();
+  if (stats_) {
+    stats_->widgets += st.widgets;
+    stats_->glyphs += st.glyphs;
+    stats_->particles += st.particles;
   }
-  // The touch camera: the first active UI camera, or the one at the origin when there is none.
-  std::size_t touch_view = 0;
-  if (ui_views_.empty()) ui_views_.push_back({uis->touch_camera(), nullptr, 0, 0});
-  std::sort(ui_views_.begin(), ui_views_.end(), [](const UiView& a, const UiView& b) {
-    return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
-  });
-  for (std::size_t v = 0; v < ui_views_.size(); ++v)
-    if (ui_views_[v].index < ui_views_[touch_view].index) touch_view = v;
-
-  ui_entries_.clear();
-  const auto& widgets = uis->widgets();
-  for (std::size_t i = 0; i < widgets.size(); ++i) {
-    ui::Widget* w = widgets[i];
-    if (w == nullptr || !w->visible()) continue;
-    const Transform* root = w->transform().root();
-    std::size_t view = touch_view;
-    for (std::size_t v = 0; v < ui_views_.size(); ++v)
-      if (ui_views_[v].root == root) {
-        view = v;
-        break;
+  if (ui_list_.vertices().empty()) return;
+  dynamic_.clear();
+  for (const ui::DrawVertex& v : ui_list_.vertices()) dynamic_.push_back({v.pos, {0, 0, -1}, v.uv, v.colour});
+  const Font* font = scene.font();
+  bool uploaded = false;
+  for (const ui::DrawView& view : ui_list_.views()) {
+    if (view.batch_count == 0) continue;
+    begin_pass(scene, view.lens, size, !uploaded);
+    uploaded = true;
+    glm::mat4 identity{1};
+    glm::mat3 nm{1};
+    gl_.UniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(identity));
+    gl_.UniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
+    gl_.Uniform2f(u_.uv_offset, 0, 0);
+    gl_.Uniform2f(u_.uv_scale, 1, 1);
+    gl_.Uniform4f(u_.color, 1, 1, 1, 1);
+    gl_.Uniform1i(u_.lit, 0);
+    gl_.Uniform1i(u_.fog, 0);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Enable(GL_BLEND);
+    gl_.BindVertexArray(dyn_vao_);
+    const ui::DrawBatch* batches = ui_list_.view_batches(view);
+    for (std::uint32_t i = 0; i < view.batch_count; ++i) {
+      const ui::DrawBatch& b = batches[i];
+      GLuint tex = white_;
+      switch (b.texture) {
+        case ui::DrawTexture::White: break;
+        case ui::DrawTexture::Dot: tex = dot_; break;
+        case ui::DrawTexture::Font:
+          if (font != nullptr) tex = upload(font->atlas());
+          break;
+        case ui::DrawTexture::Named: tex = texture_id(scene, b.texture_name); break;
       }
-    ui_entries_.push_back({w, view, static_cast<std::uint32_t>(i)});
-  }
-  if (ui_entries_.empty()) return;
-  std::sort(ui_entries_.begin(), ui_entries_.end(), [](const UiEntry& a, const UiEntry& b) {
-    if (a.view != b.view) return a.view < b.view;
-    if (a.widget->depth() != b.widget->depth()) return a.widget->depth() < b.widget->depth();
-    return a.seq < b.seq;
-  });
-
-  for (std::size_t e = 0; e < ui_entries_.size();) {
-    std::size_t view = ui_entries_[e].view;
-    sorted_.clear();
-    dynamic_.clear();
-    for (; e < ui_entries_.size() && ui_entries_[e].view == view; ++e) add_widget(scene, *ui_entries_[e].widget);
-    if (sorted_.empty()) continue;
-    begin_pass(scene, ui_views_[view].lens, size);
-    // Already in painting order: the entries were sorted and each keeps its place.
-    for (const Item& it : sorted_) draw(it);
+      gl_.BindTexture(GL_TEXTURE_2D, tex);
+      gl_.BlendFunc(GL_SRC_ALPHA, b.blend == Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+      if (stats_) {
+        ++stats_->draw_calls;
+        stats_->triangles += static_cast<int>(b.count / 3);
+      }
+    }
     gl_.BindVertexArray(0);
     gl_.DepthMask(GL_TRUE);
   }

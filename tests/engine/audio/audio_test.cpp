@@ -119,6 +119,36 @@ TEST(AudioSystem, ClipsByNameMasterVolumeAndUnknownNames) {
   EXPECT_FLOAT_EQ(audio.master_volume(), 0.0f);
 }
 
+TEST(AudioSystem, MusicAndEffectsHaveTheirOwnVolumesUnderTheMaster) {
+  Harness h;
+  auto& audio = *engine::audio(h.world());
+  auto& backend = static_cast<const engine::NullAudioBackend&>(audio.backend());
+  engine::Object& o = h.world().create_object("menu");
+  auto& music = o.add<AudioSource>(engine::AudioSourceDesc{
+      .clip = tone("music_menu", 1.0f), .loop = true, .volume = 0.8f, .group = engine::AudioGroup::Music});
+  auto& sfx = o.add<AudioSource>(engine::AudioSourceDesc{.clip = tone("Click", 1.0f), .loop = true});
+  music.play();
+  sfx.play();
+  ASSERT_EQ(audio.plays().size(), 2u);
+  EXPECT_EQ(audio.plays()[0].group, engine::AudioGroup::Music);
+  EXPECT_EQ(audio.plays()[1].group, engine::AudioGroup::Effects);
+  // The voices are the first two the backend gave out.
+  const engine::VoiceId m = 1, e = 2;
+
+  audio.set_master_volume(0.5f);
+  audio.set_group_volume(engine::AudioGroup::Music, 0.25f);
+  EXPECT_FLOAT_EQ(backend.level(m), 0.8f * 0.25f * 0.5f);
+  EXPECT_FLOAT_EQ(backend.level(e), 0.5f);
+  // Silencing the effects leaves the music where it was, for what plays and what starts later.
+  audio.set_group_volume(engine::AudioGroup::Effects, 0.0f);
+  EXPECT_FLOAT_EQ(backend.level(m), 0.1f);
+  EXPECT_FLOAT_EQ(backend.level(e), 0.0f);
+  music.play();
+  EXPECT_FLOAT_EQ(backend.level(3), 0.1f);
+  audio.set_group_volume(engine::AudioGroup::Music, 7.0f);
+  EXPECT_FLOAT_EQ(audio.group_volume(engine::AudioGroup::Music), 1.0f);
+}
+
 TEST(AudioClip, ResamplingChangesLengthAndInterpolates) {
   std::vector<float> ramp{0.0f, 0.5f, 1.0f, 0.5f, 0.0f};
   auto clip = AudioClip::from_float("ramp", 100, 1, ramp);

@@ -18,28 +18,39 @@ TEST(SdlAudio, PlaysStopsAndEndsSoundsAtAnyPitch) {
   engine::AudioClipPtr clip = engine::AudioClip::from_float("Sfx_keyclick", 22050, 1, s);
   backend->set_master_volume(0.2f);
 
-  engine::VoiceId loop = backend->play(clip, 0.5f, 1.0f, true);
+  engine::VoiceId loop = backend->play(clip, 0.5f, 1.0f, true, engine::AudioGroup::Effects);
   ASSERT_NE(loop, 0u);
-  engine::VoiceId fast = backend->play(clip, 1.0f, 4.0f, false);  // lasts 25 ms
+  engine::VoiceId fast = backend->play(clip, 1.0f, 4.0f, false, engine::AudioGroup::Effects);  // lasts 25 ms
   ASSERT_NE(fast, 0u);
   EXPECT_TRUE(backend->playing(loop));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(backend->playing(loop));
   EXPECT_FALSE(backend->playing(fast));
+  // A group's volume reaches the channels of its sounds and no others.
+  engine::VoiceId tune = backend->play(clip, 1.0f, 1.0f, true, engine::AudioGroup::Music);
+  backend->set_group_volume(engine::AudioGroup::Music, 0.5f);
+  // Under the master volume of 0.2, to the mixer's steps of 1/128.
+  EXPECT_NEAR(backend->level(tune), 0.5f * 0.2f, 0.01f);
+  EXPECT_NEAR(backend->level(loop), 0.5f * 0.2f, 0.01f);  // its own 0.5, effects at full
+  backend->set_group_volume(engine::AudioGroup::Effects, 0.5f);
+  EXPECT_NEAR(backend->level(loop), 0.25f * 0.2f, 0.01f);
+  EXPECT_NEAR(backend->level(tune), 0.5f * 0.2f, 0.01f);
+  backend->set_group_volume(engine::AudioGroup::Effects, 1.0f);
+  backend->stop(tune);
   backend->stop(loop);
   EXPECT_FALSE(backend->playing(loop));
 
   // More sounds at once than the mixer starts with: none is lost.
   std::vector<engine::VoiceId> many;
-  for (int i = 0; i < 100; ++i) many.push_back(backend->play(clip, 1.0f, 1.0f, true));
+  for (int i = 0; i < 100; ++i) many.push_back(backend->play(clip, 1.0f, 1.0f, true, engine::AudioGroup::Effects));
   for (auto v : many) EXPECT_TRUE(backend->playing(v));
   for (auto v : many) backend->stop(v);
   // A finished voice's channel, played again, is not mistaken for the old voice.
-  engine::VoiceId again = backend->play(clip, 1.0f, 1.0f, true);
+  engine::VoiceId again = backend->play(clip, 1.0f, 1.0f, true, engine::AudioGroup::Effects);
   EXPECT_TRUE(backend->playing(again));
   EXPECT_FALSE(backend->playing(many[0]));
-  EXPECT_EQ(backend->play(nullptr, 1, 1, false), 0u);
-  EXPECT_EQ(backend->play(clip, 1, 0, false), 0u);
+  EXPECT_EQ(backend->play(nullptr, 1, 1, false, engine::AudioGroup::Effects), 0u);
+  EXPECT_EQ(backend->play(clip, 1, 0, false, engine::AudioGroup::Effects), 0u);
 }
 
 }  // namespace

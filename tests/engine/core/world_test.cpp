@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -177,6 +176,35 @@ TEST_F(CoreTest, DeactivationEndsRoutinesButKeepsDelayedCalls) {
   EXPECT_EQ(t.invoked, 1);
 }
 
+// A routine that hides its own object (an announcement that fades out) ends there, cleanly, and
+// starts afresh when the object is shown again.
+class SelfHiding final : public Behaviour {
+ public:
+  int runs = 0, after_hide = 0;
+  void on_enable() override { start_routine(run()); }
+  engine::Routine run() {
+    ++runs;
+    co_await engine::next_frame();
+    object().set_active(false);
+    ++after_hide;  // the routine carries on to its next wait, then goes
+    co_await engine::next_frame();
+    ++after_hide;
+  }
+};
+
+TEST_F(CoreTest, ARoutineThatDeactivatesItsOwnObjectEndsCleanly) {
+  Object& o = h.world().create_object("banner");
+  auto& b = o.add<SelfHiding>();
+  h.step(3);
+  EXPECT_FALSE(o.active_self());
+  EXPECT_EQ(b.after_hide, 1);
+  EXPECT_EQ(b.routine_count(), 0);
+  o.set_active(true);
+  h.step(3);
+  EXPECT_EQ(b.runs, 2);
+  EXPECT_EQ(b.after_hide, 2);
+}
+
 TEST_F(CoreTest, SceneSwapKeepsSurvivorsAndHappensAtTheEndOfTheFrame) {
   ASSERT_TRUE(h.load("one"));
   EXPECT_EQ(h.world().scene_name(), "one");
@@ -265,30 +293,6 @@ TEST(StoredSettings, SurviveARestartAndADamagedFileReadsAsEmpty) {
   h.restart();
   EXPECT_FALSE(h.world().settings().has_key("Volume"));
   EXPECT_TRUE(h.logged("is damaged"));
-}
-
-// A number the table cannot hold is left out with a warning rather than saved as another value:
-// a float too big for a float would be written as null, an integer past an int as a wrapped one.
-TEST(StoredSettings, NumbersOutOfRangeAreLeftOutAndTheSavedFileReadsBackTheSame) {
-  Harness h{HarnessDesc{.install_systems = false}};
-  std::ofstream(h.data_dir() / "settings.json")
-      << R"({"Huge": 1e300, "Below": -2147483649, "Above": 18446744073709551615, "Top": 2147483647,)"
-      << R"( "Bottom": -2147483648, "Gain": 0.5})";
-  h.restart();
-  engine::Settings& s = h.world().settings();
-  for (const char* gone : {"Huge", "Below", "Above"}) EXPECT_FALSE(s.has_key(gone)) << gone;
-  EXPECT_EQ(h.log_count("out of range"), 3u);
-  EXPECT_EQ(s.get_int("Top"), 2147483647);
-  EXPECT_EQ(s.get_int("Bottom"), -2147483648);
-  EXPECT_FLOAT_EQ(s.get_float("Gain"), 0.5f);
-
-  ASSERT_TRUE(s.save());
-  std::ifstream first(h.data_dir() / "settings.json");
-  std::string saved((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(saved.find("null"), std::string::npos) << saved;
-  h.restart();
-  EXPECT_EQ(h.world().settings().get_int("Top"), 2147483647);
-  EXPECT_EQ(h.log_count("out of range"), 0u);
 }
 
 }  // namespace

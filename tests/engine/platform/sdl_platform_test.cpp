@@ -259,6 +259,40 @@ TEST(SdlPlatform, LosingFocusTellsTheSceneAndLetsGoOfKeys) {
   EXPECT_EQ(probe.heard, (std::vector<bool>{false, true}));
 }
 
+TEST(SdlPlatform, F11AndAltEnterSwitchFullScreenAndTheChoiceIsStored) {
+  Offscreen o;
+  REQUIRE_WINDOW(o);
+  engine::World& w = o.world();
+  o.platform().push_fullscreen_key(false);
+  o.step();
+  EXPECT_TRUE(o.platform().fullscreen());
+  EXPECT_TRUE(w.screen().fullscreen);
+  EXPECT_EQ(w.settings().get_int("Fullscreen", -1), 1);
+  o.platform().push_fullscreen_key(true);
+  o.step();
+  EXPECT_FALSE(o.platform().fullscreen());
+  EXPECT_EQ(w.settings().get_int("Fullscreen", -1), 0);
+  // That Enter switched the screen; it is no Enter for the game (which would pause a battle).
+  EXPECT_FALSE(w.input().key(Key::Enter));
+  EXPECT_FALSE(w.input().key_down(Key::Enter));
+  // The game's own wish (its settings page) is followed at the next frame.
+  w.screen().fullscreen = true;
+  o.step();
+  EXPECT_TRUE(o.platform().fullscreen());
+}
+
+TEST(SdlPlatform, TheWindowsSizeAndPlaceAreRemembered) {
+  Offscreen o;
+  REQUIRE_WINDOW(o);
+  o.platform().place_window(40, 30, 800, 600);
+  o.step(2);
+  const engine::Settings& s = o.world().settings();
+  EXPECT_EQ(s.get_int("WindowWidth", 0), 800);
+  EXPECT_EQ(s.get_int("WindowHeight", 0), 600);
+  EXPECT_EQ(s.get_int("WindowX", -1), 40);
+  EXPECT_EQ(s.get_int("WindowY", -1), 30);
+}
+
 }  // namespace
 
 namespace {

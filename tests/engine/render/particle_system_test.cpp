@@ -2,6 +2,7 @@
 
 #include "engine/core/alloc_counter.h"
 #include "engine/math/rotation.h"
+#include "engine/physics/physics.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "tests/support/harness.h"
@@ -138,6 +139,60 @@ TEST(ParticleSystem, SteadyFramesAllocateNothing) {
   h.step(60);
   EXPECT_EQ(scope.allocations(), 0u);
   EXPECT_GT(ps.particle_count(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+class Heard final : public engine::Behaviour {
+ public:
+  Heard() {
+    receive("OnParticleCollision", [this](engine::Ref<engine::Object> o) {
+      ++count;
+      other = o;
+    });
+  }
+  int count = 0;
+  engine::Ref<engine::Object> other;
+};
+
+// A spray of particles at a wall: those that reach it die there and both sides hear of it; a
+// wall on a layer the effect does not collide with, or an effect that does not collide, hears
+// nothing.
+TEST(ParticleSystem, CollidingParticlesDieOnTheColliderAndBothSidesHear) {
+  struct Case {
+    const char* what;
+    bool collide;
+    int wall_layer;
+    bool heard;
+  };
+  for (Case c : {Case{"colliding", true, 5, true}, Case{"other layer", true, 6, false}, Case{"not colliding", false, 5, false}}) {
+    Harness h;
+    engine::Object& wall = h.world().create_object("Wall");
+    wall.set_layer(c.wall_layer);
+    wall.transform().set_position({0, 5, 0});
+    wall.add<engine::Body>(engine::BodyDesc{.use_gravity = false, .is_kinematic = true});
+    wall.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {20, 1, 20}, .is_trigger = true});
+    auto& wall_ears = wall.add<Heard>();
+    engine::Object& fx = h.world().create_object("Spray");
+    auto& fx_ears = fx.add<Heard>();
+    auto& ps = fx.add<ParticleSystem>(ParticleSystemDesc{
+        .max_particles = 50, .emission_rate = 30, .lifetime_min = 100, .lifetime_max = 100, .speed_min = 10,
+        .speed_max = 10, .shape_angle = 0, .shape_radius = 0, .collide = c.collide,
+        .collision_mask = engine::layer_bit(5)});
+    h.step(90);
+    EXPECT_EQ(wall_ears.count > 0, c.heard) << c.what;
+    EXPECT_EQ(fx_ears.count, wall_ears.count) << c.what;
+    if (c.heard) {
+      EXPECT_EQ(wall_ears.other.get(), &fx);
+      EXPECT_EQ(fx_ears.other.get(), &wall);
+      // Past the wall nothing flies on: what is alive is still on its way up.
+      for (int i = 0; i < ps.particle_count(); ++i) EXPECT_LT(ps.particles()[i].position.y, 5.6f) << c.what;
+    } else {
+      EXPECT_GT(ps.particle_count(), 40) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -130,11 +130,11 @@ TEST(Battle, SupplyDropChecksEveryTwentySecondsAndSixtyAfterADrop) {
   b.play(10.5f);  // convoy held at 0: below the threshold
   EXPECT_NEAR(g.airdroptime, 30.0f, 0.1f);
   b.play(19.3f);
-  EXPECT_FALSE(b.h.logged("no template named 'P51'"));
+  EXPECT_EQ(b.h.world().find("P51"), nullptr);
   Score::convoy = 4;
   b.h.step_seconds(0.3f);
   EXPECT_NEAR(g.airdroptime, 90.0f, 0.1f);  // dropped at 30 s
-  EXPECT_TRUE(b.h.logged("no template named 'P51'"));
+  EXPECT_NE(b.h.world().find("P51"), nullptr);
 }
 
 TEST(Battle, HealthCrateCooldowns) {

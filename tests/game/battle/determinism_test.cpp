@@ -25,8 +25,8 @@ struct Pinned {
   std::uint64_t hash;
 };
 constexpr Pinned k_pinned[] = {
-    {battle::names::gamescene, 0x0db16d89d84b8a94ull},
-    {battle::names::gamesceneMayhem, 0xd8fec18b566944e7ull},
+    {battle::names::gamescene, 0x9dfddba84f9c08b7ull},
+    {battle::names::gamesceneMayhem, 0xdb8640dd4edc55cdull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;

@@ -25,7 +25,7 @@ struct Placed {
 };
 
 struct Fleet : battle_test::Battle {
-  explicit Fleet(const char* scene = "gamescene") : Battle(scene) {
+  explicit Fleet(const char* scene = "gamescene", engine::Screen screen = {}) : Battle(scene, screen) {
     clear_ships();
     game().nexttime = 1e9f;  // no spawns: the test places its own vessels
   }

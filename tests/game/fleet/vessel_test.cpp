@@ -93,7 +93,7 @@ TEST(Vessel, OneMineSinksAFrigateAndLeavesADestroyerAtFourOfEight) {
   EXPECT_EQ(Score::score, 100 + 4 * 50);
 }
 
-TEST(Vessel, ASinkingShipHitAgainScoresAndSoundsAgainAndSinksOnce) {
+TEST(Vessel, ASinkingShipHitAgainScoresAgainButSoundsAndSinksOnce) {
   Fleet f;
   Placed boat = f.spawn(S::PTBOAT, {-150, 2, 100}, 200);
   Fleet::torpedo(*boat);
@@ -104,7 +104,16 @@ TEST(Vessel, ASinkingShipHitAgainScoresAndSoundsAgainAndSinksOnce) {
   f.h.step(30);
   Fleet::torpedo(*boat);
   EXPECT_EQ(Score::score, 600);
-  EXPECT_EQ(f.plays("ship_sinking"), 2u);
+  boat->hitmine(boat.position());
+  EXPECT_EQ(Score::score, 800);
+  EXPECT_EQ(f.plays("ship_sinking"), 1u) << "one sinking sound per ship, however often it is hit";
+  std::vector<engine::Object*> bursts;
+  for (engine::Transform* t : f.w().find("Game")->find_child("Feedback")->transform().children())
+    if (t->object().name() == "SinkingBurst" && t->object().active_self()) bursts.push_back(&t->object());
+  ASSERT_EQ(bursts.size(), 1u) << "one burst per ship going down";
+  // Where it went down; it has sunk a little since.
+  EXPECT_NEAR(bursts[0]->transform().position().x, boat.position().x, 1e-3);
+  EXPECT_NEAR(bursts[0]->transform().position().z, boat.position().z, 1e-3);
   float x = boat.position().x;
   f.play(2.0f);
   EXPECT_EQ(boat.position().x, x);  // it goes straight down
@@ -112,7 +121,7 @@ TEST(Vessel, ASinkingShipHitAgainScoresAndSoundsAgainAndSinksOnce) {
       << "the hull heels over as it sinks";
   f.play(2.0f);  // from y = 2 down to -15 at 5 a second
   EXPECT_FALSE(boat.object);
-  EXPECT_EQ(Score::score, 600 + 2500);
+  EXPECT_EQ(Score::score, 800 + 2500);
   EXPECT_EQ(Game::kills, 1);
   EXPECT_EQ(Game::lanesused[5], 0);
   EXPECT_EQ(Game::numshipsinplay, 0);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "game/battle/gen.h"
 #include "game/shell/first.h"
 #include "game/shell/secured_store.h"
+#include "game/shell/settings_page.h"
 #include "tests/support/harness.h"
 
 using engine::Object;
@@ -378,6 +384,75 @@ TEST(Menu, ASteadyFrameAllocatesNothing) {
     run.h.step();
   }
   EXPECT_EQ(scope.allocations(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the settings page sets is stored, heard at once, and what the next run starts with.
+TEST(SettingsPage, SetsTheGroupVolumesAndSwitchesAndTheNextRunStartsWithThem) {
+  std::string stored;
+  {
+    MenuRun run;
+    run.tap("ButtonSettings");
+    run.h.step_seconds(1.1f);
+    ASSERT_EQ(run.h.world().scene_name(), "settingsscene");
+    run.h.step();
+    for (int i = 0; i < 3; ++i) run.tap("MUSIC Down");
+    for (int i = 0; i < 12; ++i) run.tap("EFFECTS Down");  // stops at nothing
+    run.tap("EFFECTS Up");
+    run.tap("FULL SCREEN Switch");
+    run.tap("LOW QUALITY Switch");
+    engine::AudioSystem& audio = *engine::audio(run.h.world());
+    EXPECT_FLOAT_EQ(audio.group_volume(engine::AudioGroup::Music), 0.4f);
+    EXPECT_FLOAT_EQ(audio.group_volume(engine::AudioGroup::Effects), 0.1f);
+    EXPECT_FLOAT_EQ(run.master(), 0.5f) << "the menu's knob stays the master volume";
+    EXPECT_TRUE(run.h.world().screen().fullscreen);
+    EXPECT_EQ(run.plain("MusicVolume"), 40);
+    EXPECT_EQ(run.plain("EffectsVolume"), 10);
+    EXPECT_EQ(run.plain("Fullscreen"), 1);
+    EXPECT_EQ(run.plain("LowQuality"), 1);
+    EXPECT_EQ(run.h.world().find("MUSIC Bar")->get<engine::ui::ProgressBar>()->value(), 0.4f);
+    // The menu tune plays on in the music group, so the change is heard.
+    const engine::PlayRecord* tune = audio.last_play("MenuMusic");
+    ASSERT_NE(tune, nullptr);
+    EXPECT_EQ(tune->group, engine::AudioGroup::Music);
+    run.tap("ButtonMenu");
+    EXPECT_EQ(run.h.world().scene_name(), "menuscene");
+    std::ifstream f(run.h.world().settings().file());
+    stored.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  ASSERT_FALSE(stored.empty()) << "leaving the page saves the settings";
+
+  auto dir = std::filesystem::temp_directory_path() / ("brinewake-settings-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "settings.json") << stored;
+  {
+    Harness next({.catalogue = menu_catalogue(), .data_dir = dir});
+    Gen::Reset();
+    next.load("boot");
+    next.step(2);
+    engine::AudioSystem& audio = *engine::audio(next.world());
+    EXPECT_FLOAT_EQ(audio.group_volume(engine::AudioGroup::Music), 0.4f);
+    EXPECT_FLOAT_EQ(audio.group_volume(engine::AudioGroup::Effects), 0.1f);
+    EXPECT_TRUE(next.world().screen().fullscreen);
+    next.load("settingsscene");
+    next.step(2);
+    SettingsPage& page = *next.world().find("SettingsPage")->get<SettingsPage>();
+    EXPECT_EQ(page.music, 40);
+    EXPECT_EQ(page.effects, 10);
+    EXPECT_TRUE(page.low_quality);
+  }
+  std::filesystem::remove_all(dir);
+
+  // Values edited by hand out of range are kept in range.
+  Harness odd;
+  odd.world().settings().set_int("MusicVolume", 400);
+  odd.world().settings().set_int("EffectsVolume", -5);
+  shell::settings::apply(odd.world());
+  EXPECT_FLOAT_EQ(engine::audio(odd.world())->group_volume(engine::AudioGroup::Music), 1.0f);
+  EXPECT_FLOAT_EQ(engine::audio(odd.world())->group_volume(engine::AudioGroup::Effects), 0.0f);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 
 #include "engine/core/paths.h"
@@ -19,6 +21,17 @@ namespace fs = std::filesystem;
 std::string read(const fs::path& p) { return engine::read_file(p).value_or("<missing>"); }
 void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes; }
 
+// The folders under kept-aside/ in the data folder, oldest first.
+std::vector<fs::path> kept_aside_sets(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir / "kept-aside", ec)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const char* const k_suffixes[] = {"", ".1", ".2", ".3", ".4", ".5"};
+
 // Sets an environment variable for one scope.
 class ScopedEnv {
  public:
@@ -27,6 +40,24 @@ class ScopedEnv {
 
  private:
   const char* name_;
+};
+
+// Fails one step of every file write whose target's name is `name`, for one scope.
+class FailStep {
+ public:
+  FailStep(engine::FileStep step, std::string name) {
+    step_ = step;
+    name_ = std::move(name);
+    engine::set_file_step_hook(&FailStep::hook);
+  }
+  ~FailStep() { engine::set_file_step_hook(nullptr); }
+
+ private:
+  static int hook(engine::FileStep step, const fs::path& target) {
+    return step == step_ && target.filename() == name_ ? EIO : 0;
+  }
+  static inline engine::FileStep step_;
+  static inline std::string name_;
 };
 
 class SecuredStore : public ::testing::Test {
@@ -127,7 +158,9 @@ TEST_F(SecuredStore, EverySaveCopiesTheMainFileToAllFiveBackups) {
     ASSERT_FALSE(main.empty());
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(read(file(i)), main) << "backup " << i << " after rank " << rank;
     EXPECT_FALSE(fs::exists(file(6)));
-    EXPECT_FALSE(fs::exists(h.data_dir() / "Vaultrix.json.tmp"));
+    // Every copy is readable and writable by its owner alone from the moment it exists.
+    for (int i = 0; i <= 5; ++i)
+      EXPECT_EQ(fs::status(file(i)).permissions(), fs::perms::owner_read | fs::perms::owner_write) << i;
   }
   // The file is cipher text only: whole blocks, and no key or value readable in it.
   std::string main = read(file());
@@ -303,13 +336,18 @@ TEST_F(SecuredStore, AFailedSaveLeavesTheOldFilesAndTheTable) {
   Vaultrix::SetInt("Rank", 1);
   ASSERT_TRUE(Vaultrix::Save());
   std::string old = read(file());
-  fs::create_directory(h.data_dir() / "Vaultrix.json.tmp");  // the temporary file cannot be made
-  Vaultrix::SetInt("Rank", 2);
-  EXPECT_FALSE(Vaultrix::Save());
-  EXPECT_TRUE(h.logged("Vaultrix: cannot save <" + file().string() + ">"));
-  EXPECT_EQ(Vaultrix::GetInt("Rank", 0), 2);
-  for (int i = 0; i <= 5; ++i) EXPECT_EQ(read(file(i)), old) << i;
-  fs::remove(h.data_dir() / "Vaultrix.json.tmp");
+  for (engine::FileStep step : {engine::FileStep::create, engine::FileStep::write, engine::FileStep::flush,
+                                engine::FileStep::rename}) {
+    FailStep fail(step, "Vaultrix.json");
+    Vaultrix::SetInt("Rank", 2);
+    EXPECT_FALSE(Vaultrix::Save());
+    EXPECT_FALSE(Vaultrix::last_save.main);
+    EXPECT_TRUE(h.logged("Vaultrix: cannot save <" + file().string() + ">"));
+    EXPECT_EQ(Vaultrix::GetInt("Rank", 0), 2);
+    for (int i = 0; i <= 5; ++i) EXPECT_EQ(read(file(i)), old) << i;
+    for (const auto& e : fs::directory_iterator(h.data_dir()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
 
 TEST_F(SecuredStore, KeyMaterialComesFromTheConfigurationThenTheEnvironmentAndIsNeverLogged) {
@@ -342,6 +380,100 @@ TEST_F(SecuredStore, KeyMaterialComesFromTheConfigurationThenTheEnvironmentAndIs
   EXPECT_TRUE(h.logged("brinewake.json: not a JSON object"));
   for (const std::string& s : {bad_secret, cfg_secret, secret(), Vaultrix::s_that_key})
     EXPECT_FALSE(h.logged(s)) << h.log_text();
+}
+
+// Saving after a run that could read none of the six files keeps them aside first; moving them back
+// (as the README says) brings the table back once the cause is put right.
+TEST_F(SecuredStore, UnreadableCopiesAreKeptAsideBeforeANewTableIsSaved) {
+  const std::string cfg = R"({"prefs": {"secret": "AAAAAAAAAAbbbbbbbbbb1", "salt": "salt 42"}})";
+  struct Case {
+    const char* name;
+    std::function<void()> cause;
+  };
+  const Case cases[] = {
+      {"another salt in the environment", [] { setenv("BRINEWAKE_PREFS_SALT", "Other 1", 1); }},
+      {"another device", [] { setenv("BRINEWAKE_DEVICE_ID", "someone-else", 1); }},
+      {"configuration emptied", [&] { write(h.data_dir() / "brinewake.json", ""); }},
+      {"configuration cut short", [&] { write(h.data_dir() / "brinewake.json", cfg.substr(0, 30)); }},
+      {"configuration of the wrong types",
+       [&] { write(h.data_dir() / "brinewake.json", R"({"prefs": {"secret": 5, "salt": []}})"); }},
+      {"a short secret", [&] { write(h.data_dir() / "brinewake.json", R"({"prefs": {"secret": "short"}})"); }},
+      {"configuration deleted", [&] { fs::remove(h.data_dir() / "brinewake.json"); }},
+      {"every copy damaged",
+       [&] {
+         for (const char* s : k_suffixes) write(h.data_dir() / (std::string("Vaultrix.json") + s), "garbage");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(h.data_dir() / "kept-aside");
+    write(h.data_dir() / "brinewake.json", cfg);
+    Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
+    Vaultrix::SetInt("Rank", 7);
+    ASSERT_TRUE(Vaultrix::Save());
+    c.cause();
+    std::vector<std::string> before;
+    for (const char* s : k_suffixes) before.push_back(read(file(0).string() + s));
+
+    h.world().log().clear_captured();
+    Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
+    EXPECT_FALSE(Vaultrix::HasKey("Rank"));
+    Vaultrix::SetInt("Mayhem", 1);
+    EXPECT_TRUE(Vaultrix::Save()) << h.log_text();
+    auto sets = kept_aside_sets(h.data_dir());
+    ASSERT_EQ(sets.size(), 1u) << h.log_text();
+    EXPECT_TRUE(h.logged(sets[0].string())) << h.log_text();
+    for (std::size_t i = 0; i < 6; ++i)
+      EXPECT_EQ(read(sets[0] / (std::string("Vaultrix.json") + k_suffixes[i])), before[i]) << k_suffixes[i];
+
+    // The cause put right and the kept set moved back: the old table is there again.
+    unsetenv("BRINEWAKE_PREFS_SALT");
+    unsetenv("BRINEWAKE_DEVICE_ID");
+    write(h.data_dir() / "brinewake.json", cfg);
+    for (const char* s : k_suffixes) fs::rename(sets[0] / (std::string("Vaultrix.json") + s), file(0).string() + s);
+    Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
+    if (std::string(c.name) != "every copy damaged") {
+      EXPECT_EQ(Vaultrix::GetInt("Rank", 0), 7);
+    }
+  }
+}
+
+TEST_F(SecuredStore, EveryBackupIsAttemptedAndACommittedMainFileIsASave) {
+  open();
+  Vaultrix::SetInt("Rank", 1);
+  ASSERT_TRUE(Vaultrix::Save());
+  const std::string old = read(file());
+  // .3 cannot be replaced: a folder with something in it stands there.
+  fs::remove(file(3));
+  fs::create_directories(file(3) / "in-the-way");
+  Vaultrix::SetInt("Rank", 2);
+  EXPECT_TRUE(Vaultrix::Save()) << h.log_text();
+  const std::string main = read(file());
+  EXPECT_NE(main, old);
+  for (int i : {1, 2, 4, 5}) EXPECT_EQ(read(file(i)), main) << i;
+  EXPECT_TRUE(h.logged("<" + file(3).string() + ">")) << h.log_text();
+  h.restart();
+  open();
+  EXPECT_EQ(Vaultrix::GetInt("Rank", 0), 2);
+  fs::remove_all(file(3));
+}
+
+TEST_F(SecuredStore, AnOversizedFileIsRefusedUnreadAndLoggedContentsAreCut) {
+  open();
+  Vaultrix::SetInt("Rank", 3);
+  ASSERT_TRUE(Vaultrix::Save());
+  write(file(), std::string(3u << 20, 'z'));
+  std::string array = "[1";
+  for (int i = 0; i < 300000; ++i) array += ",1";
+  array += "]";
+  write(file(1), enciphered(array));
+  h.world().log().clear_captured();
+  open();
+  EXPECT_EQ(Vaultrix::GetInt("Rank", 0), 3);
+  EXPECT_EQ(Vaultrix::source, file(2).string());
+  EXPECT_TRUE(h.logged("Dumped data is corrupted <" + file().string() + "> - ")) << h.log_text();
+  EXPECT_TRUE(h.logged("Dumped data is corrupted <" + file(1).string() + "> contains: [1,1,1")) << h.log_text();
+  for (const auto& l : h.log_lines()) EXPECT_LT(l.text.size(), 1000u) << l.text.substr(0, 200);
 }
 
 }  // namespace
