@@ -33,21 +33,26 @@ std::string line_starting(const std::string& out, const std::string& head) {
   return out.substr(at + 1, end - at - 1);
 }
 
-// From the boot scene, five minutes of game time of random hands finds its way through
-// the menu into both battles, the instructions and the high-score screen, and back, and the same
-// seed is the same run.
+// From the boot scene, five minutes of game time of random hands finds its way through the menu
+// into both battles, Retro, the settings, the instructions and the high-score screen, and back,
+// and the same seed is the same run. The frame limit only stops a run whose clock stood still
+// (a menu left with the game paused), which is a failure.
 TEST(Monkey, HeadlessRunGoesWhereTheButtonsLeadAndReplaysFromItsSeed) {
+  const std::string args = "--headless --monkey --seed 3 --seconds 320 --frames 40000 --data-dir ";
   engine::testing::TempDir a, b;
-  Outcome first = run("", "--headless --monkey --seed 3 --seconds 320 --data-dir " + a.path().string());
+  Outcome first = run("", args + a.path().string());
   ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find(", 320.0 s of game time,"), std::string::npos)
+      << "the game clock stood still: " << line_starting(first.output, "summary: scene");
   std::string summary = line_starting(first.output, "monkey: seed 3:");
   ASSERT_FALSE(summary.empty()) << first.output;
-  for (const char* scene : {" boot", " menuscene", " gamescene", " gamesceneMayhem", " HighScores", " instruct1scene"})
+  for (const char* scene : {" boot", " menuscene", " gamescene", " gamesceneMayhem", " RetroGame", " HighScores",
+                            " settingsscene", " instruct1scene"})
     EXPECT_NE(summary.find(scene), std::string::npos) << scene << " not reached: " << summary;
   EXPECT_EQ(summary.find(" 0 focus changes"), std::string::npos) << summary;
   EXPECT_EQ(first.output.find("the game quit"), std::string::npos) << "the monkey pressed an exit button";
 
-  Outcome again = run("", "--headless --monkey --seed 3 --seconds 320 --data-dir " + b.path().string());
+  Outcome again = run("", args + b.path().string());
   EXPECT_EQ(line_starting(again.output, "monkey: seed 3:"), summary);
 }
 
