@@ -174,6 +174,9 @@ int play(const app::Options& opt) {
   if (window) world.log().info("brinewake: window on " + window->name());
   if (window) pin_loaded_modules();  // the GL driver is loaded by now
   engine::RenderSystem* render = engine::renderer(world);
+  // Showing an offscreen frame hands nothing to the rasteriser: each frame is finished before it
+  // is shown, so that it pays for its own drawing and the driver holds no backlog of frames.
+  if (render != nullptr && window && window->offscreen()) render->set_finish_frames(true);
   if (!opt.screenshot.empty() && (render == nullptr || !render->draws())) {
     std::fprintf(stderr, "brinewake: --screenshot: the renderer could not start (see the log)\n");
     return 1;
@@ -219,7 +222,7 @@ int play(const app::Options& opt) {
     if (frames + 1 == shot_frame) render->capture_next_frame();
     timer.begin();
     world.frame(platform.frame_seconds());
-    timer.end(world);
+    timer.end(world, render != nullptr ? render->stats().render_ms : 0.0);
     ++frames;
     if (frames == shot_frame) {
       std::string error;

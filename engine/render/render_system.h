@@ -43,6 +43,9 @@ struct RenderStats {
   int particles = 0;
   int glyphs = 0;
   int widgets = 0;  // UI widgets drawn
+  // Wall time of drawing and showing the frame; with finished frames (set_finish_frames) it
+  // includes the rasteriser's work on it.
+  double render_ms = 0;
 };
 
 class RenderSystem final : public System {
