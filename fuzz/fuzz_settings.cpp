@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   again.open(file, &log);
   if (!again.save()) __builtin_trap();
   const std::string second = slurp(file);
+  // A damaged file is kept aside before the first save: those copies are not wanted here.
+  std::error_code ec;
+  std::filesystem::remove_all(folder() / "kept-aside", ec);
   if (first != second) {
     std::fprintf(stderr, "a saved table read back differently:\n--- first save\n%s--- second save\n%s", first.c_str(),
                  second.c_str());
