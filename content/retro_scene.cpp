@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/catalogue.h"
+#include "content/feel_sounds.h"
 #include "content/retro_look.h"
 #include "content/retro_sounds.h"
 #include "engine/audio/audio_source.h"
@@ -21,6 +22,7 @@
 #include "game/retro/retro_fleet.h"
 #include "game/retro/retro_game.h"
 #include "game/retro/retro_weapons.h"
+#include "game/shell/music.h"
 
 namespace {
 
@@ -234,6 +236,11 @@ void build_retro(World& w) {
   RetroGame& game = game_obj.add<RetroGame>();
   game_obj.add<engine::AudioSource>();
   game.SFX_GameOver = content::retro_sounds::game_over();
+  // The scene's looping track, in the music group; the controller fades it at the game over.
+  Object& music_obj = node(w, &field, "Music");
+  Music& music = music_obj.add<Music>();
+  music.asource = &music_obj.add<engine::AudioSource>();
+  music.Track = game.Sfx_background = content::feel_sounds::music_retro();
   game.SubObject = &sub;
   game.ShipPoolObject = &pool;
   game.WaterLine = &water_line;

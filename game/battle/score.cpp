@@ -34,6 +34,9 @@ void Score::start() {
   if (auto* s = RankSprite.get()) s->set_sprite(engine::text::format("Rank{0}", rank));
   D::logx("Game Rank = {0}", rank);
   Hud::UpdateScore();
+  // The HUD may have started first and shown what the last battle left.
+  Hud::UpdateHealth();
+  Hud::UpdateConvoy();
 }
 
 void Score::Addscore(int val) {

@@ -17,6 +17,7 @@
 #include "game/retro/retro_weapons.h"
 #include "game/shell/diagnostics.h"
 #include "game/shell/first.h"
+#include "game/shell/music.h"
 #include "game/shell/secured_store.h"
 
 engine::Ref<RetroGame> RetroGame::instance;
@@ -158,6 +159,7 @@ void RetroGame::game_step() {
     if (auto* g = gameover_object.get()) g->set_active(true);
     if (auto* src = object().get<engine::AudioSource>(); src && SFX_GameOver) src->play_one_shot(SFX_GameOver);
     gameovertime = game_now() + k_gameover_pause;
+    Music::GameOver();
   }
   // 5.
   Gen::cursor_getpressed();

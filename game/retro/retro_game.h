@@ -73,7 +73,7 @@ class RetroGame final : public engine::Behaviour {
   engine::Ref<RetroShipsPool> ShipPoolObject;
   engine::Ref<engine::Object> gameover_object;
   engine::AudioClipPtr SFX_GameOver;
-  engine::AudioClipPtr Sfx_background;  // the scene's music; the controller leaves it alone
+  engine::AudioClipPtr Sfx_background;  // the scene's music, played by its Music; faded at the game over
   engine::Ref<engine::Object> Level_object;
   std::array<engine::Ref<RetroTorpedo>, k_tubes> Torpedoes;
   engine::Ref<engine::ui::Sprite> Fire1Button;

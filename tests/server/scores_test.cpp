@@ -73,6 +73,8 @@ TEST(PostRules, EachFieldIsCheckedBeforeTheStore) {
 // --- A running service on each back end ---
 
 enum class Backend { Sqlite, Postgres };
+// Shown by name in test listings rather than by its bytes.
+void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Sqlite ? "Sqlite" : "Postgres"); }
 
 struct Running {
   std::unique_ptr<engine::testing::TempDir> dir;

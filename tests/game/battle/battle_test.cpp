@@ -64,8 +64,15 @@ TEST(Battle, RemovalsFreeLanesAndOnlySinkingsCount) {
   Game::RemoveShip(5, true, Game::ShipStance::FRIENDLY);  // a sunk cargo ship is a kill too
   EXPECT_EQ(Game::kills, 1);
   EXPECT_EQ(Game::numfriendlyinplay, 0);  // clamped at 0
+  // A ship leaving with RECHARGE counts as an enemy: the enemy count falls, the friendly one stays.
+  Game::numshipsinplay = 2;
+  Game::numfriendlyinplay = 1;
+  Game::lanesused[1] = 1;
   Game::RemoveShip(1, false, Game::ShipStance::RECHARGE);
-  EXPECT_EQ(Game::numshipsinplay, 0);
+  EXPECT_EQ(Game::numshipsinplay, 1);
+  EXPECT_EQ(Game::numfriendlyinplay, 1);
+  EXPECT_EQ(Game::lanesused[1], 0);
+  EXPECT_EQ(Game::kills, 1);
 }
 
 TEST(Battle, LaneDepths) {
@@ -231,6 +238,16 @@ TEST(Score, ClampsAndFormats) {
   EXPECT_FLOAT_EQ(b.h.world().find("HealthSlider")->get<engine::ui::ProgressBar>()->value(), 0.82f);
   for (int i = 0; i < 9; ++i) Score::AddHealth(-1);
   EXPECT_EQ(Score::health, 0);
+}
+
+TEST(Score, ANewBattleShowsAFullHullAndAnEmptyConvoyBarWhateverTheLastOneLeft) {
+  // What a lost battle leaves behind in the class-wide totals.
+  Score::health = 0;
+  Score::convoy = 5;
+  Battle b;
+  auto bar = [&](const char* name) { return b.h.world().find(name)->get<engine::ui::ProgressBar>()->value(); };
+  EXPECT_FLOAT_EQ(bar("HealthSlider"), 1.0f);
+  EXPECT_FLOAT_EQ(bar("ConvoySlider"), 0.0f);
 }
 
 TEST(Score, StoredRankAboveElevenShowsAsEleven) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/body.h"
 #include "engine/render/camera_component.h"
 #include "engine/ui/ui.h"
 #include "game/battle/score.h"
@@ -179,6 +180,30 @@ TEST_F(SubTest, TorpedoLeavesPlayPastTheFarthestLaneOrAfterSevenSeconds) {
   b.h.step(2);
   EXPECT_FALSE(torp);
   EXPECT_EQ(Sub::TorpedosInPlay, 0);
+
+  // One that meets nothing and is held short of the lanes runs out at 7 s, without a blast.
+  b.game().nexttime = 1e9f;  // an empty sea
+  b.clear_ships();
+  b.h.step_seconds(0.5f);  // the launch interval
+  hold(k_sea);
+  b.h.step();
+  b.h.touch_end(1);
+  b.h.step();
+  torp = engine::Ref<engine::Object>(b.h.world().find("Tigerfish"));
+  ASSERT_TRUE(torp);
+  double launched = b.h.world().clock().time();
+  b.h.step(3);  // its push has acted
+  auto* body = torp->get<engine::Body>();
+  ASSERT_NE(body, nullptr);
+  body->set_velocity({0, 0, 0});
+  while (b.h.world().clock().time() - launched < 6.95) b.h.step();
+  ASSERT_TRUE(torp);
+  EXPECT_EQ(Sub::TorpedosInPlay, 1);
+  b.h.step(6);
+  EXPECT_FALSE(torp);
+  EXPECT_EQ(Sub::TorpedosInPlay, 0);
+  for (engine::Transform* c : b.h.world().find("PoolManager")->transform().children())
+    EXPECT_FALSE(c->object().name() == "ShipExplosion" && c->object().active_self());
 }
 
 }  // namespace

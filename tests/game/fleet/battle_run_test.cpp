@@ -1,8 +1,9 @@
-// Whole battles played by the autopilot with health and convoy held, so that they run their ten
-// minutes: the fleet, its weapons, the physics and the controller working together.
+// Battles played by the autopilot: whole ones with health and convoy held, so that they run their
+// ten minutes, and single scripted threats: the fleet, its weapons, the physics, the controller
+// and the player's defence working together.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 
 #include "game/battle/autopilot.h"
 #include "game/battle/score.h"
@@ -13,23 +14,23 @@
 namespace {
 
 struct Tally {
-  int damage = 0, escapes = 0, boat_torpedoes = 0, shot_down = 0, highest_level = 0;
+  int damage = 0, escapes = 0, boat_torpedoes = 0, highest_level = 0;
 };
+
+Autopilot& add_autopilot(engine::World& w) {
+  engine::Object& pilot = w.create_object("Autopilot");
+  pilot.transform().set_position({0, -0.6f, 36});
+  // Without mines: a screen of them would stop every ship, and these runs watch some get past.
+  Autopilot& a = pilot.add<Autopilot>();
+  a.lob_mines = false;
+  return a;
+}
 
 Tally ten_minutes(const char* scene, int start_level) {
   battle_test::Battle b(scene);
-  engine::Object& pilot = b.h.world().create_object("Autopilot");
-  pilot.transform().set_position({0, -0.6f, 36});
-  // Without mines: a screen of them would stop every ship, and this run watches some get past.
-  pilot.add<Autopilot>().lob_mines = false;
+  add_autopilot(b.h.world());
   Game::current_level = Game::last_level = start_level;
   Tally r;
-  struct Seen {
-    engine::Ref<engine::Object> o;
-    glm::vec3 last;
-    double born;
-  };
-  std::map<engine::Object*, Seen> running;
   for (int f = 0; f < 60 * 600; ++f) {
     Score::health = 6;
     Score::convoy = 0;
@@ -37,24 +38,9 @@ Tally ten_minutes(const char* scene, int start_level) {
     r.damage += 6 - Score::health;
     r.escapes += Score::convoy;
     r.highest_level = std::max(r.highest_level, Game::current_level);
-    double now = b.h.world().clock().time();
-    // The ones gone since last frame first, so that a new torpedo at a reused address is counted.
-    for (auto it = running.begin(); it != running.end();) {
-      if (it->second.o && !it->second.o->destroy_pending()) {
-        it->second.last = it->second.o->transform().position();
-        ++it;
-        continue;
-      }
-      // Gone before reaching the submarine or running out: shot down.
-      if (it->second.last.z > 2 && now - it->second.born < 6.9) ++r.shot_down;
-      it = running.erase(it);
-    }
+    // A torpedo made this frame starts on the next, so each is counted once.
     for (auto& o : b.h.world().objects())
-      if ((o->name() == "tigerfishPT" || o->name() == "tigerfishPT2") && !o->destroy_pending() &&
-          running.count(o.get()) == 0) {
-        running[o.get()] = {engine::Ref<engine::Object>(o.get()), o->transform().position(), now};
-        if (o->name() == "tigerfishPT") ++r.boat_torpedoes;
-      }
+      if (auto* t = o->get<TorpedoPT>(); t && !t->started() && !o->destroy_pending()) ++r.boat_torpedoes;
   }
   EXPECT_TRUE(Game::game_running());
   return r;
@@ -69,11 +55,32 @@ TEST(FleetBattle, TenMinutesOfClassicSinkShipsLoseSomeAndCostHealth) {
   EXPECT_GT(r.damage, 0);
 }
 
-TEST(FleetBattle, MayhemTorpedoBoatsFireTorpedoesAndSomeEnemyTorpedoesAreShotDown) {
+TEST(FleetBattle, TenMinutesOfMayhemTorpedoBoatsFireTheirTorpedoes) {
   Tally r = ten_minutes("gamesceneMayhem", 2);  // the first torpedo-boat level
   EXPECT_GT(r.boat_torpedoes, 10);
-  EXPECT_GT(r.shot_down, 0);
-  EXPECT_GT(r.damage, 0);
+}
+
+// Each kind of enemy torpedo, run in at the submarine from where the boats and the submarine launch
+// them, is shot down by the defence a player puts up: the autopilot's fingers, through the touch
+// road, to the deck gun or a torpedo of its own.
+TEST(FleetBattle, AnEnemyTorpedoRunningInIsShotDownBeforeItArrives) {
+  struct Case {
+    const char* templ;
+    glm::vec3 from;
+  };
+  // The boats' torpedoes climb at the camera into the deck gun's reach; the submarine's run level
+  // at the surface, where only a torpedo meets them.
+  for (Case c : {Case{"tigerfishPT", {-40, 2.5f, 150}}, Case{"tigerfishPT", {35, 2.5f, 170}},
+                 Case{"tigerfishPT2", {10, 0, 190}}}) {
+    fleet_test::Fleet f("gamesceneMayhem");
+    add_autopilot(f.w());
+    f.h.step_seconds(1.0f);
+    engine::Ref<engine::Object> t = f.w().create(c.templ, c.from);
+    for (int i = 0; i < 60 * 8 && t; ++i) f.h.step();
+    EXPECT_FALSE(t) << c.templ << " from x " << c.from.x;
+    EXPECT_EQ(Score::health, 6) << c.templ << " from x " << c.from.x;
+    EXPECT_EQ(Score::score, 500) << c.templ << " from x " << c.from.x;
+  }
 }
 
 // Each friendly cargo ship sunk costs 10000 points: the autopilot aims at enemies only.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/null/null_audio.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/battle/score.h"
 #include "tests/game/fleet/fleet_fixture.h"
@@ -58,13 +59,27 @@ TEST(DepthCharge, ShotOnItsWayItScoresAndBlowsUpWhereItIs) {
   EXPECT_NEAR(glm::length(blasts[0] - at), 0, 1e-3);
 }
 
-TEST(DepthCharge, FallsSilentAndStopsCheckingWhenTheBattleStops) {
+TEST(DepthChargeAndShell, FallSilentAndStopCheckingWhenTheBattleStops) {
   Fleet f;
-  engine::Ref<engine::Object> dc = charge(f, {0, 4, 20});
+  f.h.step_seconds(3.0f);  // what the scene's start played has died away
+  auto& voices = static_cast<const engine::NullAudioBackend&>(engine::audio(f.w())->backend());
+  std::size_t quiet = voices.voice_count();
+  engine::Ref<engine::Object> dc = charge(f, {-20, 30, 150});
+  engine::Object* s = PoolManager::Activate(PoolName::Shell, {20, 5, 150}, {1, 0, 0, 0}, 4.0f, "Fire", 0);
+  f.h.step();
+  // Each whistles on its way in, over a launch or gunfire.
+  ASSERT_EQ(voices.voice_count(), quiet + 4);
   Game::state = gamestate::IN_GAMEOVER;
+  f.h.step();
+  EXPECT_EQ(voices.voice_count(), quiet);
+  // Nor do they hit the submarine any more.
+  dc->transform().set_position({0, 4, 20});
+  s->transform().set_position({0, 4, 20});
   f.h.step(10);
   EXPECT_TRUE(dc);
+  EXPECT_TRUE(s->active_self());
   EXPECT_EQ(Score::health, 6);
+  EXPECT_TRUE(f.shown(PoolName::ChargeExplosion).empty());
 }
 
 TEST(Shell, FiredFromThePoolItFliesAtTheSubmarineAndHitsAtZTwenty) {

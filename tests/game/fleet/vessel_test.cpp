@@ -315,6 +315,56 @@ TEST(Barrage, TheMissileDestroyerChangesSidesOnEveryTickAndLaunchesMissiles) {
   EXPECT_NEAR(flames / static_cast<double>(missiles), 60.0, 2.0);
 }
 
+// The patrol boat and the head-on boat that shares its weapon, each held where the test puts it.
+TEST(PatrolBoat, BothBoatsDropSingleChargesInTheBandAndNoneOutsideIt) {
+  for (S type : {S::PTBOAT, S::PTBOAT2}) {
+    Fleet f("gamesceneMayhem");
+    Placed boat = f.spawn(type, {-80, 2, 100}, 100);
+    boat->ship_speed = 0;
+    glm::vec3 p = boat.position();  // the head-on boat has moved itself out to z 300
+    boat.object->transform().set_position({0, p.y, p.z});
+    auto drops = watch_drops(f, boat, 200.0f);
+    for (std::size_t i = 1; i < drops.size(); ++i) ASSERT_GE(drops[i].t - drops[i - 1].t, 1.0f);
+    for (auto& dr : drops) EXPECT_NEAR(glm::length(dr.offset - glm::vec3(0, 5, -10)), 0, 1e-3);
+    EXPECT_NEAR(drops.size() / 200.0, 0.25, 0.08) << boat->row().behaviour;
+    EXPECT_EQ(f.fired(PoolName::Shell), 0);
+    boat.object->transform().set_position({-500, p.y, p.z});
+    EXPECT_TRUE(watch_drops(f, boat, 20.0f).empty()) << boat->row().behaviour;
+  }
+}
+
+// The launch markers are placed by hand in or out of the band; the missiles show where they left from.
+TEST(Barrage, TheMissileDestroyerTriesItsSecondMarkerOnlyWhenTheFirstIsOutOfTheBand) {
+  struct Case {
+    float x1, x2;  // world x of the two markers
+    int from;      // the marker every missile leaves from; 0: none leaves
+  };
+  for (Case c : {Case{-10, 10, 1}, Case{-500, 10, 2}, Case{-500, 500, 0}}) {
+    Fleet f("gamesceneMayhem");
+    Placed d = f.spawn(S::DESTROYER3, {0, 0, 140}, 100, 5, -1, 0);
+    d->ship_speed = 0;
+    engine::Object& m1 = *d->RocketLaunchPoint;
+    engine::Object& m2 = *d->RocketLaunchPoint2;
+    m1.transform().set_position({c.x1, 11.5f, 140});
+    m2.transform().set_position({c.x2, 11.5f, 140});
+    int seconds = 300, launches[3] = {0, 0, 0};
+    for (int i = 0; i < 60 * seconds; ++i) {
+      for (auto* o : f.fresh<AT4Shell>("AT4Shell")) {
+        glm::vec3 at = o->transform().position();
+        if (glm::length(at - m1.transform().position()) < 1e-3f) ++launches[1];
+        else if (glm::length(at - m2.transform().position()) < 1e-3f) ++launches[2];
+        else ++launches[0];
+      }
+      f.play(1.0f / 60);
+    }
+    EXPECT_EQ(launches[0], 0);
+    EXPECT_EQ(launches[c.from == 1 ? 2 : 1], 0) << "markers at " << c.x1 << ", " << c.x2;
+    if (c.from == 0) EXPECT_EQ(launches[2], 0);
+    // One draw of 100 in 1000 a tick, from one marker.
+    else EXPECT_NEAR(launches[c.from] / static_cast<double>(seconds), 0.1, 0.05) << "markers at " << c.x1 << ", " << c.x2;
+  }
+}
+
 TEST(Vessel, HornsSoundOnTheirClockAndTheCargoShipsAlsoWhileSinking) {
   Fleet f("gamesceneMayhem");
   f.spawn(S::DESTROYER2, {-150, 0, 150}, 300, 6);
@@ -333,6 +383,20 @@ TEST(Vessel, HornsSoundOnTheirClockAndTheCargoShipsAlsoWhileSinking) {
   ASSERT_TRUE(cargo.object);
   EXPECT_EQ(cargo->state, St::SINKING);
   EXPECT_EQ(f.plays("cargo_horn"), 2u);
+}
+
+TEST(Vessel, TheHeavyDestroyersHornIsSilentWhileTheySink) {
+  for (S type : {S::DESTROYER2, S::DESTROYER3}) {
+    Fleet f("gamesceneMayhem");
+    Placed d = f.spawn(type, {-150, 0, 150}, 300, 6, -1, 0);
+    ASSERT_EQ(f.plays("ship_horn"), 1u);
+    for (int i = 0; i < 12; ++i) Fleet::torpedo(*d);
+    ASSERT_EQ(d->state, St::SINKING);
+    d->horntime = 0;  // due at once
+    f.h.step_seconds(5.0f);  // from 0 to the floor at -40 takes 8 s
+    ASSERT_TRUE(d.object);
+    EXPECT_EQ(f.plays("ship_horn"), 1u) << d->row().behaviour;
+  }
 }
 
 TEST(Vessel, NothingMovesFiresOrSoundsWhileTheBattleIsStoppedOrPaused) {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/render/text_mesh.h"
+#include "game/shell/music.h"
 #include "tests/game/retro/retro_fixture.h"
 
 using namespace retro_test;
@@ -166,6 +168,7 @@ struct SteerCase {
   bool left_key, right_key;
   int dir;
 };
+void PrintTo(const SteerCase& c, std::ostream* os) { *os << c.name; }
 
 class RetroSteering : public ::testing::TestWithParam<SteerCase> {};
 
@@ -252,6 +255,25 @@ TEST(RetroGameOver, NothingMovesOrLaunchesAfterwardsButASinkStillCountsAndTheSco
   r.h.step_seconds(0.6f);
   EXPECT_EQ(Vaultrix::GetInt("CurrentScore", -1), sunk_score);
   EXPECT_EQ(RetroGame::state, RetroGame::gamestate::IN_HIGHSCORESSHOWING);
+}
+
+TEST(RetroMusic, TheTrackLoopsAsMusicAndFadesOutAtTheGameOver) {
+  Retro r;
+  r.quiet();
+  const engine::PlayRecord* p = engine::audio(r.h.world())->last_play("music_retro");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->loop);
+  EXPECT_EQ(p->group, engine::AudioGroup::Music);
+  engine::AudioSource& src = *Music::instance->asource.get();
+  const float full = src.volume();
+  EXPECT_GT(full, 0.0f);
+
+  Score::AddHealth(-Score::health);
+  r.h.step_seconds(Music::k_game_over_seconds / 2);
+  EXPECT_GT(src.volume(), 0.0f);
+  EXPECT_LT(src.volume(), full);
+  r.h.step_seconds(Music::k_game_over_seconds / 2 + 0.1f);
+  EXPECT_EQ(src.volume(), 0.0f);
 }
 
 }  // namespace
