@@ -16,10 +16,21 @@ namespace {
 
 std::filesystem::path folder() {
   static std::filesystem::path dir = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "brinewake-fuzz-settings-XXXXXX").string();
+    // Every input is saved twice, each save synced to disk: in memory where there is a place for it.
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                                : std::filesystem::temp_directory_path();
+    std::string tmpl = (base / "brinewake-fuzz-settings-XXXXXX").string();
     char* d = mkdtemp(tmpl.data());
     return std::filesystem::path(d != nullptr ? d : "/tmp/brinewake-fuzz-settings");
   }();
+  static const bool cleaned_at_exit = [] {
+    return std::atexit([] {
+             std::error_code ec;
+             std::filesystem::remove_all(dir, ec);
+           }) == 0;
+  }();
+  (void)cleaned_at_exit;
   return dir;
 }
 
