@@ -6,6 +6,8 @@
 // before the frames are timed; its argument 1 runs it in low quality, as --low-quality does.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -48,8 +50,17 @@ class BootStandIn final : public engine::Behaviour {
   void update() override { Gen::PerFrame(); }
 };
 
-void report(benchmark::State& state, std::vector<double>& ms, const engine::RenderStats& st) {
+// The CPU the whole process has used, rasteriser threads included, in milliseconds: on a loaded
+// machine a frame's wall time stretches with the waiting, its CPU much less.
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void report(benchmark::State& state, std::vector<double>& ms, const engine::RenderStats& st, double cpu_ms) {
   if (ms.empty()) return;
+  state.counters["cpu_ms"] = cpu_ms / static_cast<double>(ms.size());
   double sum = 0;
   for (double m : ms) sum += m;
   std::sort(ms.begin(), ms.end());
@@ -61,6 +72,7 @@ void report(benchmark::State& state, std::vector<double>& ms, const engine::Rend
   state.counters["triangles"] = st.triangles;
   state.counters["particles"] = st.particles;
   state.counters["widgets"] = st.widgets;
+  state.counters["programs"] = st.programs;
 }
 
 void run(benchmark::State& state, bool busy) {
@@ -84,21 +96,23 @@ void run(benchmark::State& state, bool busy) {
 
   std::vector<double> ms;
   ms.reserve(4096);
+  double cpu0 = process_cpu_ms();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     o.step();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  report(state, ms, o.render().stats());
+  report(state, ms, o.render().stats(), process_cpu_ms() - cpu0);
 }
 
 // Until torpedoes strike (they need the physics), nothing is sunk and the level never rises, so
 // the battle is put at its top level, where the most ships and aircraft come, and the escaped
-// count is kept from ending it.
+// count and the hull are kept from ending it.
 void keep_battle_going() {
   Game::current_level = 14;
   Game::last_level = 14;
   if (Score::convoy >= 3) Score::convoy = 0;
+  Score::health = Score::maxhealth;
 }
 
 void BM_RenderMayhemBattle(benchmark::State& state) {
@@ -122,21 +136,33 @@ void BM_RenderMayhemBattle(benchmark::State& state) {
   o.step(2);
   // It leads its shots from where the torpedoes leave: the aiming arrow.
   if (engine::Object* arrow = w.find("arrow")) pilot.transform().set_position(arrow->transform().position());
-  // Three minutes of play, drawn in frames of 1/20 s to get there sooner.
+  // Three minutes of play in frames of 1/20 s, not drawn, to get there sooner; then two seconds
+  // drawn, so that every texture and program is made before the timing starts.
+  o.render().set_drawing(false);
   for (int i = 0; i < 3 * 60 * 20; ++i) {
     keep_battle_going();
     o.platform().poll(w);
     w.frame(1.0f / 20.0f);
   }
+  o.render().set_drawing(true);
+  for (int i = 0; i < 120; ++i) {
+    keep_battle_going();
+    o.step();
+  }
+  if (w.scene_name() != "gamesceneMayhem") {
+    state.SkipWithError(("the battle ended before the timing, in " + w.scene_name()).c_str());
+    return;
+  }
   std::vector<double> ms;
   ms.reserve(4096);
+  double cpu0 = process_cpu_ms();
   for (auto _ : state) {
     keep_battle_going();
     auto t0 = std::chrono::steady_clock::now();
     o.step();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  report(state, ms, o.render().stats());
+  report(state, ms, o.render().stats(), process_cpu_ms() - cpu0);
   state.counters["ships"] = Game::numshipsinplay + Game::numfriendlyinplay;
   state.counters["planes"] = Game::numplanesinplay;
 }

@@ -117,11 +117,6 @@ MeshPtr haze_mesh(vec3 haze) {
   return m;
 }
 
-MeshPtr seabed_mesh() {
-  static MeshPtr m = MeshBuilder().plane({2800, 900}, 1, vec4(1)).build("seabed");
-  return m;
-}
-
 // The sun's path: a strip on the water from near the camera to the horizon under the sun.
 MeshPtr sun_path_mesh(float sun_x) {
   auto m = std::make_shared<engine::Mesh>();
@@ -230,8 +225,9 @@ void dress_battle(engine::World& w, bool mayhem) {
   sun.transform().set_rotation(mayhem ? engine::math::euler(22, 20, 0) : engine::math::euler(48, -25, 0));
   sun.add<engine::Light>(engine::LightDesc{.color = pal.light, .intensity = mayhem ? 0.9f : 1.0f});
 
-  // The sky is fitted to the camera when the scene starts, on a layer of its own that the
-  // backdrop camera draws first, so everything else stands in front of it.
+  // The sky is fitted to the camera when the scene starts, on a layer of its own. It stands behind
+  // everything else and is drawn after the other opaque things, so only where it shows; the
+  // clouds are painted over it in the same pass, where the view meets their plane.
   Object& sky = w.create_object("Sky");
   sky.set_layer(k_layer_backdrop);
   auto sky_material = std::make_shared<engine::Material>();
@@ -240,6 +236,7 @@ void dress_battle(engine::World& w, bool mayhem) {
   sky_material->lit = false;
   sky_material->fog = false;
   sky_material->double_sided = true;
+  sky_material->backdrop = true;
   sky.add<Background>().BackgroundMaterial = sky_material;
 
   Object& clouds = w.create_object("Clouds");
@@ -249,8 +246,9 @@ void dress_battle(engine::World& w, bool mayhem) {
       .lit = false});
   cr.material().fog = false;
   cr.material().double_sided = true;
-  cr.set_sorting_order(-10);  // behind everything else that blends
+  cr.set_sorting_order(-10);  // behind everything else that blends, should it be drawn alone
   clouds.add<TextureDrift>(vec2(mayhem ? 0.004f : 0.0025f, 0));
+  sky_material->overlay = {.renderer = &cr, .from_eye = true};
 
   Object& haze = w.create_object("HorizonHaze");
   static MeshPtr haze_classic = haze_mesh(palette(false).haze), haze_mayhem = haze_mesh(palette(true).haze);
@@ -272,6 +270,9 @@ void sea_surface(engine::World& w, Object& sea) {
       .mesh = water_grid, .color = vec4(pal.sea * 1.35f, 1), .texture = "battle/sea", .transparent = true,
       .lit = false});
   r.set_sorting_order(-5);
+  // The deep below: what the water shows where it is clear and nothing lies under it.
+  r.material().backed = true;
+  r.material().backing = mayhem ? vec4(0.03f, 0.06f, 0.09f, 1) : vec4(0.02f, 0.12f, 0.17f, 1);
   surface.add<waterU>();
 
   // The glints turn slowly about the viewer's feet over a disc wide enough for any turn.
@@ -285,6 +286,7 @@ void sea_surface(engine::World& w, Object& sea) {
   g.material().texture_scale = {2.5f, 2.5f};
   g.set_sorting_order(-4);
   glints.add<water>();
+  r.material().overlay = {.renderer = &g};  // in the water's own pass
 
   Object& path = part(w, sea, "SunPath");
   static MeshPtr path_classic = sun_path_mesh((k_sun_classic.x - 0.5f) * 2 * k_sky_half_width);
@@ -296,13 +298,6 @@ void sea_surface(engine::World& w, Object& sea) {
   p.material().fog = false;
   p.set_sorting_order(-3);
   path.add<waterU>();  // in step with the water it lies on
-
-  // The deep below: what the water shows where it is clear and nothing lies under it.
-  Object& bed = w.create_object("Seabed");
-  bed.transform().set_position({0, -34, 440});
-  auto& b = bed.add<engine::MeshRenderer>(engine::MeshRendererDesc{
-      .mesh = seabed_mesh(), .color = mayhem ? vec4(0.03f, 0.06f, 0.09f, 1) : vec4(0.02f, 0.12f, 0.17f, 1), .lit = false});
-  b.material().fog = false;
 }
 
 void optimise_if_asked(engine::World& w) {
@@ -311,7 +306,7 @@ void optimise_if_asked(engine::World& w) {
   if (sun == nullptr) return;
   auto& opt = sun->add<AOptimise>();
   opt.Mainlight = sun->get<engine::Light>();
-  for (const char* name : {"Water", "Seabed"})
+  for (const char* name : {"Water"})
     if (Object* o = w.find(name))
       if (auto* r = o->get<engine::MeshRenderer>()) {
         r->material();  // its own, so the change stays on this surface

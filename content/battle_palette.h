@@ -21,7 +21,7 @@ inline constexpr float k_sky_span = 480;
 // fitted to it, and the sky is painted for what it sees.
 inline constexpr glm::vec3 k_camera_at{0, 20, 19.92f};
 inline constexpr float k_camera_pitch = 10, k_camera_fov = 60;
-// The layer only the backdrop camera draws: the sky behind everything else.
+// The sky's own layer: the backdrop behind everything else.
 inline constexpr int k_layer_backdrop = 30;
 // Where a point of the fitted backdrop (u, v in 0..1 over the screen from 200 px up, at 4:3)
 // falls on the far sky the palettes describe: x across and y up at depth k_sky_z.

@@ -243,20 +243,11 @@ void build_battle(World& w, bool mayhem) {
   Object& cam = w.create_object("Main Camera");
   cam.transform().set_position(look::k_camera_at);
   cam.transform().set_rotation(engine::math::euler(look::k_camera_pitch, 0, 0));
-  engine::CameraDesc lens{.fov_y_degrees = look::k_camera_fov, .near_clip = 0.3f, .far_clip = 900};
-  // The sky comes first, from a camera of its own on the same spot; the main camera draws the
-  // rest over it.
-  engine::CameraDesc sky_lens = lens;
-  sky_lens.depth = -1;
-  sky_lens.culling_mask = engine::layer_bit(look::k_layer_backdrop);
-  sky_lens.clear_color = glm::vec4(look::palette(mayhem).haze, 1);
-  sky_lens.main = false;
-  lens.clear = engine::ClearFlags::DepthOnly;
-  lens.culling_mask &= ~engine::layer_bit(look::k_layer_backdrop);
+  // It draws the sky backdrop too, behind everything else, where nothing else covers it.
+  engine::CameraDesc lens{.fov_y_degrees = look::k_camera_fov, .near_clip = 0.3f, .far_clip = 900,
+                          .clear_color = glm::vec4(look::palette(mayhem).haze, 1)};
   cam.add<engine::CameraComponent>(lens);
   cam.add<MyCamera>();
-  Object& sky_cam = w.create_object("Backdrop Camera", &cam);
-  sky_cam.add<engine::CameraComponent>(sky_lens);
 
   Object& sea = w.create_object("Sea");
   sea.set_layer(k_layer_sea);

@@ -199,7 +199,7 @@ void RenderSystem::collide(ParticleSystem& ps, float dt) {
 }
 
 void RenderSystem::end_frame() {
-  if (!backend_->draws()) return;
+  if (!backend_->draws() || !drawing_) return;
   stats_ = {};
   bool want = capture_;
   capture_ = false;

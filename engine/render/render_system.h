@@ -43,6 +43,7 @@ struct RenderStats {
   int particles = 0;
   int glyphs = 0;
   int widgets = 0;  // UI widgets drawn
+  int programs = 0;  // distinct shader programs the frame used (each a set of shading features)
   // Wall time of drawing and showing the frame; with finished frames (set_finish_frames) it
   // includes the rasteriser's work on it.
   double render_ms = 0;
@@ -89,6 +90,9 @@ class RenderSystem final : public System {
   bool draws() const { return backend_->draws(); }
   const RenderBackend& backend() const { return *backend_; }
   void set_finish_frames(bool f) { backend_->set_finish_frames(f); }
+  // While off, frames are simulated (particles included) but not drawn: for measurements that
+  // fast-forward a scene to the moment they time.
+  void set_drawing(bool on) { drawing_ = on; }
   // The next drawn frame is read back; captured() holds it afterwards.
   void capture_next_frame() { capture_ = true; }
   const Image* captured() const { return captured_ok_ ? &image_ : nullptr; }
@@ -135,6 +139,7 @@ class RenderSystem final : public System {
   std::uint64_t particle_seeds_ = 0;
   bool capture_ = false;
   bool captured_ok_ = false;
+  bool drawing_ = true;
   Image image_;
   RenderStats stats_;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera_component.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/air/zero.h"
 #include "game/battle/canon.h"
 #include "game/battle/game.h"
@@ -47,6 +48,11 @@ glm::vec2 Autopilot::to_screen(const glm::vec3& p, bool& visible) const {
   visible = sp.z > 0 && sp.x >= 0 && sp.x <= static_cast<float>(s.width) && sp.y >= 0 &&
             sp.y <= static_cast<float>(s.height);
   return {sp.x, sp.y};
+}
+
+bool Autopilot::over_hud(glm::vec2 screen) const {
+  const auto* uis = world().system<engine::ui::UiSystem>();
+  return uis != nullptr && uis->widget_at(screen) != nullptr;
 }
 
 bool Autopilot::pick_sea_target(glm::vec2& screen) {
@@ -98,7 +104,7 @@ bool Autopilot::pick_sea_target(glm::vec2& screen) {
   bool visible;
   screen = to_screen({aim.x, 0, aim.z}, visible);
   screen.y = std::min(screen.y, Gen::controlsplit - 1.0f);
-  return true;
+  return !over_hud(screen);
 }
 
 bool Autopilot::gun_screen_point(const glm::vec3& aim, glm::vec2& screen) const {
@@ -111,7 +117,7 @@ bool Autopilot::gun_screen_point(const glm::vec3& aim, glm::vec2& screen) const 
   // bullet along d is where the camera sees the direction d.
   bool visible;
   screen = to_screen(cam->object().transform().position() + d / l * 100.0f, visible);
-  return visible && screen.y > Gen::controlsplit + 1.0f;
+  return visible && screen.y > Gen::controlsplit + 1.0f && !over_hud(screen);
 }
 
 bool Autopilot::pick_gun_target(glm::vec2& screen) {

@@ -50,6 +50,9 @@ class Autopilot final : public engine::Behaviour {
   // The sky-area point whose camera ray sends a bullet from the muzzle through `aim`.
   bool gun_screen_point(const glm::vec3& aim, glm::vec2& screen) const;
   glm::vec2 to_screen(const glm::vec3& world_point, bool& visible) const;
+  // A HUD widget takes touches there: the sea and gun fingers stay off it, or a target behind the
+  // pause button would pause the battle with nobody to resume it.
+  bool over_hud(glm::vec2 screen) const;
 
   // Reused every frame, so the autopilot allocates nothing once it has seen a busy sea.
   std::vector<engine::Object*> targets_;

@@ -17,6 +17,7 @@
 #include "game/scores/score_client.h"
 #include "server/page/page.h"
 #include "tests/server/pg_server.h"
+#include "tests/server/scores_program.h"
 #include "tests/support/harness.h"
 #include "tests/support/local_http.h"
 
@@ -280,44 +281,14 @@ TEST(LeaderboardPage, ListsEveryGroupAndEscapesNames) {
 
 // --- The real program: killed with SIGKILL under load, every post answered "done" is kept ---
 
-struct Program {
-  pid_t pid = -1;
-  int port = 0;
-  Program(const std::string& db, int port_) : port(port_) {
-    pid = fork();
-    if (pid == 0) {
-      std::string listen = "127.0.0.1:" + std::to_string(port);
-      setenv("BRINEWAKE_SCORES_SECRET", k_secret, 1);
-      freopen("/dev/null", "w", stderr);
-      execl(BRINEWAKE_SCORES_PATH, "brinewake-scores", "--listen", listen.c_str(), "--db", db.c_str(), "--post-rate", "0",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-      httplib::Client c("127.0.0.1", port);
-      if (auto r = c.Get("/healthz"); r && r->status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  void kill_now(int sig) {
-    ::kill(pid, sig);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-  }
-  ~Program() {
-    if (pid > 0) kill_now(SIGKILL);
-  }
-};
-
 void durable_under_load(const std::string& db, int sig) {
   int port = engine::testing::closed_loopback_port();
   std::mutex m;
   std::vector<std::pair<int, std::string>> acked;  // group, name
   std::atomic<int> sent{0};
   {
-    Program p(db, port);
+    testing::ScoresProgram p(db, k_secret, port);
+    ASSERT_TRUE(p.ok()) << p.why_not();
     std::atomic<bool> stop{false};
     std::vector<std::thread> posters;
     for (int t = 0; t < 16; ++t)
@@ -341,7 +312,8 @@ void durable_under_load(const std::string& db, int sig) {
     stop = true;
     for (auto& t : posters) t.join();
   }
-  Program again(db, port);
+  testing::ScoresProgram again(db, k_secret, port);
+  ASSERT_TRUE(again.ok()) << again.why_not();
   std::set<std::string> found;
   httplib::Client c("127.0.0.1", port);
   for (int g = 0; g < k_groups; ++g) {

@@ -104,6 +104,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformDesc& desc, st
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // see-through surfaces tell what lies behind them
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   bool msaa = desc.multisample && !p->offscreen();
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa ? 1 : 0);

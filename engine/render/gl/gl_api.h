@@ -62,7 +62,12 @@ namespace engine::gl {
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                               \
   X(PFNGLREADPIXELSPROC, ReadPixels)                                     \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                   \
-  X(PFNGLFINISHPROC, Finish)
+  X(PFNGLFINISHPROC, Finish)                                             \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                   \
+  X(PFNGLCLEARSTENCILPROC, ClearStencil)                                 \
+  X(PFNGLSTENCILFUNCPROC, StencilFunc)                                   \
+  X(PFNGLSTENCILOPPROC, StencilOp)                                       \
+  X(PFNGLSTENCILMASKPROC, StencilMask)
 
 struct Api {
 #define BRINEWAKE_GL_DECLARE(type, name) type name = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/render/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -26,7 +27,9 @@ namespace engine {
 
 namespace {
 
-const char* k_vertex_shader = R"(#version 300 es
+// One source for every program; each program is built with the features its surfaces need
+// (LIT, FOG, LAYER_ADD, LAYER_OVER) defined, so a surface pays for what it uses and no more.
+const char* k_vertex_shader = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -34,54 +37,122 @@ layout(location = 3) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat4 u_view;
 uniform mat4 u_proj;
-uniform mat3 u_normal_matrix;
 uniform vec2 u_uv_offset;
 uniform vec2 u_uv_scale;
-out vec3 v_normal;
+uniform int u_far;
 out vec2 v_uv;
 out vec4 v_color;
+#ifdef LIT
+uniform mat3 u_normal_matrix;
+out vec3 v_normal;
+#endif
+#ifdef FOG
 out vec3 v_eye;
+#endif
+#ifdef LAYER
+uniform mat4 u_layer_from_world;  // into the overlay's own space
+uniform mat4 u_layer_uv;          // from there to its texture coordinates
+uniform int u_layer_from_eye;
+uniform vec3 u_layer_eye;         // the camera, in the overlay's space
+uniform vec4 u_layer_plane;       // its plane there: normal and distance
+out vec3 v_layer_uv;              // homogeneous: divided per fragment
+#endif
 void main() {
   vec4 world = u_model * vec4(a_pos, 1.0);
   vec4 eye = u_view * world;
   gl_Position = u_proj * eye;
-  v_normal = u_normal_matrix * a_normal;
+  // A backdrop lies on the far plane, behind everything else; a see-through surface drawn over
+  // its backing just in front of it, so that it hides the backdrop and nothing else.
+  if (u_far == 1) gl_Position.z = gl_Position.w;
+  else if (u_far == 2) gl_Position.z = gl_Position.w * 0.999999;
   v_uv = a_uv * u_uv_scale + u_uv_offset;
   v_color = a_color;
+#ifdef LIT
+  v_normal = u_normal_matrix * a_normal;
+#endif
+#ifdef FOG
   v_eye = eye.xyz;
+#endif
+#ifdef LAYER
+  vec3 l = (u_layer_from_world * world).xyz;
+  if (u_layer_from_eye == 1) {
+    // Where the view ray through this point meets the overlay's plane, times s: linear in the
+    // point, so it interpolates exactly across the triangle.
+    float s = dot(u_layer_plane.xyz, l - u_layer_eye);
+    vec3 hs = u_layer_eye * s + (l - u_layer_eye) * (u_layer_plane.w - dot(u_layer_plane.xyz, u_layer_eye));
+    v_layer_uv = vec3((u_layer_uv * vec4(hs, s)).xy, s);
+  } else {
+    v_layer_uv = vec3((u_layer_uv * vec4(l, 1.0)).xy, 1.0);
+  }
+#endif
 }
 )";
 
-const char* k_fragment_shader = R"(#version 300 es
+const char* k_fragment_shader = R"(
 precision highp float;
-in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-in vec3 v_eye;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
-uniform int u_lit;
+// 0: as it is; 1: premultiplied by its alpha, for blending over what lies behind; 2: laid over
+// u_backing and opaque.
+uniform int u_out;
+uniform vec3 u_backing;
+#ifdef LIT
+in vec3 v_normal;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
-uniform int u_fog;
+#endif
+#ifdef FOG
+in vec3 v_eye;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
+#endif
+#ifdef LAYER
+in vec3 v_layer_uv;
+uniform sampler2D u_layer_texture;
+uniform vec4 u_layer_color;
+uniform vec2 u_layer_offset;
+uniform vec2 u_layer_scale;
+uniform vec4 u_layer_span;  // the texture coordinates its mesh covers: min, max
+uniform int u_layer_fog;
+#endif
 out vec4 o_color;
 void main() {
   vec4 c = texture(u_texture, v_uv) * v_color * u_color;
-  if (u_lit == 1) {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -u_light_dir), 0.0);
-    c.rgb *= u_ambient + u_light_color * diffuse;
-  }
-  if (u_fog == 1) {
-    // Per fragment: a large sea triangle's corners are far away even where it passes the camera.
-    float f = clamp((length(v_eye) - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
-    c.rgb = mix(c.rgb, u_fog_color, f);
-  }
-  o_color = c;
+#ifdef LIT
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  float diffuse = max(dot(n, -u_light_dir), 0.0);
+  c.rgb *= u_ambient + u_light_color * diffuse;
+#endif
+  float fog = 0.0;
+#ifdef FOG
+  // Per fragment: a large sea triangle's corners are far away even where it passes the camera.
+  fog = clamp((length(v_eye) - u_fog_range.x) / max(u_fog_range.y - u_fog_range.x, 0.001), 0.0, 1.0);
+  c.rgb = mix(c.rgb, u_fog_color, fog);
+#endif
+  vec3 added = vec3(0.0);
+#ifdef LAYER
+  vec2 luv = v_layer_uv.xy / v_layer_uv.z;
+  vec4 l = texture(u_layer_texture, luv * u_layer_scale + u_layer_offset) * u_layer_color;
+  bool inside = all(greaterThanEqual(luv, u_layer_span.xy)) && all(lessThanEqual(luv, u_layer_span.zw));
+  float k = inside ? l.a : 0.0;
+  float lf = u_layer_fog == 1 ? fog : 0.0;
+#ifdef LAYER_ADD
+  // Added light fades to nothing in the fog, and comes on top of the blend.
+  added = l.rgb * (k * (1.0 - lf));
+#else
+#ifdef FOG
+  l.rgb = mix(l.rgb, u_fog_color, lf);
+#endif
+  c.rgb = mix(c.rgb, l.rgb, k);
+#endif
+#endif
+  if (u_out == 2) o_color = vec4(mix(u_backing, c.rgb, c.a) + added, 1.0);
+  else if (u_out == 1) o_color = vec4(c.rgb * c.a + added, c.a);
+  else o_color = vec4(c.rgb + added, c.a);
 }
 )";
 
@@ -109,6 +180,22 @@ struct GpuTexture {
 
 enum class ItemKind { Mesh, Dynamic };
 
+// Shading features; each set is a program of its own.
+enum Feature : unsigned { k_lit = 1, k_fog = 2, k_layer_add = 4, k_layer_over = 8 };
+constexpr unsigned k_feature_sets = 16;
+
+// An overlay as one draw sees it: its texture laid from the surface's world position.
+struct LayerDraw {
+  GLuint texture = 0;
+  glm::vec4 color{1};
+  glm::vec2 offset{0}, scale{1};
+  glm::mat4 from_world{1}, uv{1};
+  glm::vec3 eye{0};
+  glm::vec4 plane{0};
+  glm::vec4 span{0};
+  bool from_eye = false, fog = false, additive = true;
+};
+
 struct Item {
   ItemKind kind;
   const GpuMesh* mesh = nullptr;
@@ -119,7 +206,9 @@ struct Item {
   glm::vec4 color{1};
   glm::vec2 uv_offset{0}, uv_scale{1};
   Blend blend = Blend::Opaque;
-  bool lit = true, fog = true, double_sided = false;
+  bool lit = true, fog = true, double_sided = false, backdrop = false, backed = false;
+  glm::vec3 backing{0};
+  int layer = -1;  // into the frame's overlays
   int queue = Material::k_transparent_queue;
   int order = 0;
   float depth = 0;
@@ -139,7 +228,22 @@ class GlRenderer final : public RenderBackend {
   void set_finish_frames(bool f) override { finish_ = f; }
 
  private:
-  GLuint compile(GLenum type, const char* src, std::string* error);
+  struct Program {
+    GLuint id = 0;
+    bool failed = false;
+    std::uint64_t pass = 0;  // the pass whose camera and light it holds
+    GLint model, view, proj, normal_matrix, uv_offset, uv_scale, at_far, texture, color, out, backing, light_dir,
+        light_color, ambient, fog_color, fog_range, layer_from_world, layer_uv, layer_from_eye, layer_eye,
+        layer_plane, layer_texture, layer_color, layer_offset, layer_scale, layer_span, layer_fog;
+  };
+
+  GLuint compile(GLenum type, unsigned features, const char* src, std::string* error);
+  bool build(unsigned features, std::string* error);
+  // The program for a set of features, made on first use; the plain one if that fails.
+  Program& use(unsigned features);
+  // Finds the overlays active surfaces carry this frame, so that they are not drawn alone.
+  void claim_overlays(RenderSystem& scene);
+  int add_layer(RenderSystem& scene, const Overlay& o, const math::Camera& lens);
   const GpuMesh* upload(const MeshPtr& mesh);
   GLuint texture_id(RenderSystem& scene, std::string_view name);
   GLuint upload(const TexturePtr& tex);
@@ -152,7 +256,9 @@ class GlRenderer final : public RenderBackend {
                  glm::vec2 uc, glm::vec2 ud, glm::vec4 colour);
   // Laid-out glyphs moved by `offset`, facing the viewer, in white (the item's colour tints them).
   void push_glyphs(const std::vector<GlyphQuad>& glyphs, glm::vec2 offset);
-  void draw(const Item& it);
+  enum class Out { Plain = 0, Premultiplied = 1, OverBacking = 2 };  // the shader's u_out
+  void draw(const Item& it, Out out = Out::Plain);
+  void draw_backed(const Item& it);
   void upload_dynamic();
   void begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size, bool upload = true);
   void draw_sorted();
@@ -164,17 +270,25 @@ class GlRenderer final : public RenderBackend {
   Platform& platform_;
   gl::Api gl_;
   std::string renderer_name_;
-  GLuint program_ = 0;
+  Program programs_[k_feature_sets];
+  Program* current_ = nullptr;
+  unsigned used_ = 0;  // feature sets drawn with this frame, one bit each
   struct {
-    GLint model, view, proj, normal_matrix, uv_offset, uv_scale, texture, color, lit, light_dir, light_color,
-        ambient, fog, fog_color, fog_range;
-  } u_{};
+    glm::mat4 view{1}, proj{1};
+    glm::vec3 light_dir{0, -1, 0}, light_color{0}, ambient{0};
+    glm::vec2 fog_range{0};
+    std::uint64_t serial = 0;
+  } pass_;
+  bool stencil_ = false, stencil_warned_ = false;
+  Log* log_ = nullptr;
   GLuint white_ = 0, dot_ = 0;
   GLuint dyn_vao_ = 0, dyn_vbo_ = 0;
   std::size_t dyn_capacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
-  std::vector<Item> opaque_, sorted_;
+  std::vector<Item> opaque_, backed_, backdrops_, sorted_;
+  std::vector<LayerDraw> layers_;
+  std::vector<const MeshRenderer*> claimed_;
   std::vector<Vertex> dynamic_;
   std::vector<CameraComponent*> cameras_;
   ui::DrawListBuilder ui_builder_;
@@ -199,12 +313,19 @@ GlRenderer::~GlRenderer() {
   gl_.DeleteTextures(2, own);
   gl_.DeleteVertexArrays(1, &dyn_vao_);
   gl_.DeleteBuffers(1, &dyn_vbo_);
-  gl_.DeleteProgram(program_);
+  for (Program& p : programs_)
+    if (p.id != 0) gl_.DeleteProgram(p.id);
 }
 
-GLuint GlRenderer::compile(GLenum type, const char* src, std::string* error) {
+GLuint GlRenderer::compile(GLenum type, unsigned features, const char* src, std::string* error) {
+  std::string defines = "#version 300 es\n";
+  if (features & k_lit) defines += "#define LIT 1\n";
+  if (features & k_fog) defines += "#define FOG 1\n";
+  if (features & (k_layer_add | k_layer_over)) defines += "#define LAYER 1\n";
+  if (features & k_layer_add) defines += "#define LAYER_ADD 1\n";
+  const char* parts[] = {defines.c_str(), src};
   GLuint s = gl_.CreateShader(type);
-  gl_.ShaderSource(s, 1, &src, nullptr);
+  gl_.ShaderSource(s, 2, parts, nullptr);
   gl_.CompileShader(s);
   GLint ok = 0;
   gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -216,6 +337,97 @@ GLuint GlRenderer::compile(GLenum type, const char* src, std::string* error) {
     return 0;
   }
   return s;
+}
+
+bool GlRenderer::build(unsigned features, std::string* error) {
+  Program& p = programs_[features];
+  GLuint vs = compile(GL_VERTEX_SHADER, features, k_vertex_shader, error);
+  if (vs == 0) return false;
+  GLuint fs = compile(GL_FRAGMENT_SHADER, features, k_fragment_shader, error);
+  if (fs == 0) {
+    gl_.DeleteShader(vs);
+    return false;
+  }
+  p.id = gl_.CreateProgram();
+  gl_.AttachShader(p.id, vs);
+  gl_.AttachShader(p.id, fs);
+  gl_.LinkProgram(p.id);
+  gl_.DeleteShader(vs);
+  gl_.DeleteShader(fs);
+  GLint ok = 0;
+  gl_.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    gl_.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    if (error) *error = std::string("shaders do not link: ") + log;
+    gl_.DeleteProgram(p.id);
+    p.id = 0;
+    return false;
+  }
+  // Uniforms a feature set leaves out read -1, which GL ignores.
+  auto loc = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
+  p.model = loc("u_model");
+  p.view = loc("u_view");
+  p.proj = loc("u_proj");
+  p.normal_matrix = loc("u_normal_matrix");
+  p.uv_offset = loc("u_uv_offset");
+  p.uv_scale = loc("u_uv_scale");
+  p.at_far = loc("u_far");
+  p.texture = loc("u_texture");
+  p.color = loc("u_color");
+  p.out = loc("u_out");
+  p.backing = loc("u_backing");
+  p.light_dir = loc("u_light_dir");
+  p.light_color = loc("u_light_color");
+  p.ambient = loc("u_ambient");
+  p.fog_color = loc("u_fog_color");
+  p.fog_range = loc("u_fog_range");
+  p.layer_from_world = loc("u_layer_from_world");
+  p.layer_uv = loc("u_layer_uv");
+  p.layer_from_eye = loc("u_layer_from_eye");
+  p.layer_eye = loc("u_layer_eye");
+  p.layer_plane = loc("u_layer_plane");
+  p.layer_texture = loc("u_layer_texture");
+  p.layer_color = loc("u_layer_color");
+  p.layer_offset = loc("u_layer_offset");
+  p.layer_scale = loc("u_layer_scale");
+  p.layer_span = loc("u_layer_span");
+  p.layer_fog = loc("u_layer_fog");
+  gl_.UseProgram(p.id);
+  gl_.Uniform1i(p.texture, 0);
+  gl_.Uniform1i(p.layer_texture, 1);
+  current_ = nullptr;
+  return true;
+}
+
+GlRenderer::Program& GlRenderer::use(unsigned features) {
+  Program* p = &programs_[features];
+  if (p->id == 0 && !p->failed) {
+    std::string error;
+    if (!build(features, &error)) {
+      p->failed = true;
+      if (log_) log_->error("render: the shading for features " + std::to_string(features) + " failed, drawn plain: " + error);
+    }
+  }
+  if (p->id == 0) {
+    features = 0;
+    p = &programs_[0];
+  }
+  used_ |= 1u << features;
+  if (current_ != p) {
+    gl_.UseProgram(p->id);
+    current_ = p;
+  }
+  if (p->pass != pass_.serial) {
+    p->pass = pass_.serial;
+    gl_.UniformMatrix4fv(p->view, 1, GL_FALSE, glm::value_ptr(pass_.view));
+    gl_.UniformMatrix4fv(p->proj, 1, GL_FALSE, glm::value_ptr(pass_.proj));
+    gl_.Uniform3f(p->light_dir, pass_.light_dir.x, pass_.light_dir.y, pass_.light_dir.z);
+    gl_.Uniform3f(p->light_color, pass_.light_color.r, pass_.light_color.g, pass_.light_color.b);
+    gl_.Uniform3f(p->ambient, pass_.ambient.r, pass_.ambient.g, pass_.ambient.b);
+    gl_.Uniform2f(p->fog_range, pass_.fog_range.x, pass_.fog_range.y);
+  }
+  return *p;
 }
 
 bool GlRenderer::init(std::string* error) {
@@ -234,32 +446,11 @@ bool GlRenderer::init(std::string* error) {
   const auto* r = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
   const auto* v = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
   renderer_name_ = std::string(r ? r : "?") + " (" + (v ? v : "?") + ")";
-
-  GLuint vs = compile(GL_VERTEX_SHADER, k_vertex_shader, error);
-  if (vs == 0) return false;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, k_fragment_shader, error);
-  if (fs == 0) {
-    gl_.DeleteShader(vs);
-    return false;
-  }
-  program_ = gl_.CreateProgram();
-  gl_.AttachShader(program_, vs);
-  gl_.AttachShader(program_, fs);
-  gl_.LinkProgram(program_);
-  gl_.DeleteShader(vs);
-  gl_.DeleteShader(fs);
-  GLint ok = 0;
-  gl_.GetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    gl_.GetProgramInfoLog(program_, sizeof log, nullptr, log);
-    if (error) *error = std::string("shaders do not link: ") + log;
-    return false;
-  }
-  auto loc = [&](const char* n) { return gl_.GetUniformLocation(program_, n); };
-  u_ = {loc("u_model"),     loc("u_view"),      loc("u_proj"),        loc("u_normal_matrix"), loc("u_uv_offset"),
-        loc("u_uv_scale"),  loc("u_texture"),   loc("u_color"),       loc("u_lit"),           loc("u_light_dir"),
-        loc("u_light_color"), loc("u_ambient"), loc("u_fog"),         loc("u_fog_color"),     loc("u_fog_range")};
+  GLint stencil_bits = 0;
+  gl_.GetIntegerv(GL_STENCIL_BITS, &stencil_bits);
+  stencil_ = stencil_bits > 0;
+  // The plain program must build; the others are made when a surface first needs them.
+  if (!build(0, error)) return false;
 
   auto white = Texture::generate("white", 1, 1, [](float, float) { return glm::vec4(1); });
   white_ = upload(white);
@@ -357,16 +548,72 @@ GLuint GlRenderer::texture_id(RenderSystem& scene, std::string_view name) {
   return id != 0 ? id : white_;
 }
 
+void GlRenderer::claim_overlays(RenderSystem& scene) {
+  claimed_.clear();
+  for (MeshRenderer* r : scene.renderers())
+    if (const MeshRenderer* o = r->shared_material()->overlay.renderer.get(); o != nullptr && o != r)
+      claimed_.push_back(o);
+}
+
+int GlRenderer::add_layer(RenderSystem& scene, const Overlay& o, const math::Camera& lens) {
+  const MeshRenderer* r = o.renderer.get();
+  if (r == nullptr || !r->enabled() || !r->object().active_in_hierarchy()) return -1;
+  const MeshPtr& mesh = r->mesh();
+  if (!mesh || mesh->positions.size() < 3 || mesh->uvs.size() != mesh->positions.size()) return -1;
+  // The overlay's texture is laid across its own plane: worked out from its first triangle, its
+  // coordinates changing along the triangle's sides and not across its face.
+  std::uint32_t i0 = 0, i1 = 1, i2 = 2;
+  if (mesh->indices.size() >= 3) {
+    i0 = mesh->indices[0];
+    i1 = mesh->indices[1];
+    i2 = mesh->indices[2];
+  }
+  if (i0 >= mesh->positions.size() || i1 >= mesh->positions.size() || i2 >= mesh->positions.size()) return -1;
+  glm::vec3 p0 = mesh->positions[i0], e1 = mesh->positions[i1] - p0, e2 = mesh->positions[i2] - p0;
+  glm::vec3 n = glm::cross(e1, e2);
+  if (glm::dot(n, n) < 1e-12f) return -1;
+  glm::vec2 u0 = mesh->uvs[i0], d1 = mesh->uvs[i1] - u0, d2 = mesh->uvs[i2] - u0;
+  glm::mat3 to_uv = glm::mat3(glm::vec3(d1, 0), glm::vec3(d2, 0), glm::vec3(0)) * glm::inverse(glm::mat3(e1, e2, n));
+  glm::mat4 uv(to_uv);
+  uv[3] = glm::vec4(glm::vec3(u0, 0) - to_uv * p0, 1);
+  glm::vec2 lo = mesh->uvs.front(), hi = lo;
+  for (const glm::vec2& t : mesh->uvs) {
+    lo = glm::min(lo, t);
+    hi = glm::max(hi, t);
+  }
+  const Material& m = *r->shared_material();
+  LayerDraw l;
+  l.texture = texture_id(scene, m.texture);
+  l.color = m.color;
+  l.offset = m.texture_offset;
+  l.scale = m.texture_scale;
+  l.from_world = glm::inverse(r->transform().world_matrix());
+  l.uv = uv;
+  l.from_eye = o.from_eye;
+  l.eye = glm::vec3(l.from_world * glm::vec4(lens.position, 1));
+  glm::vec3 nn = glm::normalize(n);
+  l.plane = glm::vec4(nn, glm::dot(nn, p0));
+  l.span = glm::vec4(lo, hi);
+  l.fog = m.fog;
+  l.additive = m.blend == Blend::Additive;
+  layers_.push_back(l);
+  return static_cast<int>(layers_.size()) - 1;
+}
+
 void GlRenderer::collect(RenderSystem& scene, CameraComponent& cam, const math::Camera& lens) {
   opaque_.clear();
+  backed_.clear();
+  backdrops_.clear();
   sorted_.clear();
   dynamic_.clear();
+  layers_.clear();
   bool paint = lens.orthographic;  // UI cameras paint in order
   glm::vec3 eye = lens.position, fwd = lens.forward();
   auto depth_of = [&](const glm::vec3& p) { return glm::dot(p - eye, fwd); };
 
   for (MeshRenderer* r : scene.renderers()) {
     if (!cam.sees_layer(r->object().layer())) continue;
+    if (std::find(claimed_.begin(), claimed_.end(), r) != claimed_.end()) continue;  // drawn with its surface
     const GpuMesh* g = upload(r->mesh());
     if (g == nullptr) continue;
     const Material& m = *r->shared_material();
@@ -382,11 +629,17 @@ void GlRenderer::collect(RenderSystem& scene, CameraComponent& cam, const math::
     it.lit = m.lit;
     it.fog = m.fog;
     it.double_sided = m.double_sided;
+    it.backdrop = m.backdrop && !paint;
+    it.backed = m.backed && m.blend == Blend::Alpha && !paint;
+    it.backing = glm::vec3(m.backing);
+    if (m.overlay.renderer) it.layer = add_layer(scene, m.overlay, lens);
     it.order = r->sorting_order();
     it.depth = depth_of(glm::vec3(it.model[3]));
     it.serial = r->serial;
-    it.seq = static_cast<std::uint32_t>(opaque_.size() + sorted_.size());
-    if (paint || m.transparent()) sorted_.push_back(it);
+    it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + backdrops_.size() + sorted_.size());
+    if (it.backed) backed_.push_back(it);
+    else if (paint || m.transparent()) sorted_.push_back(it);
+    else if (it.backdrop) backdrops_.push_back(it);
     else opaque_.push_back(it);
   }
   for (ParticleSystem* ps : scene.particle_systems())
@@ -423,7 +676,7 @@ void GlRenderer::add_particles(RenderSystem& scene, const ParticleSystem& ps, co
   it.queue = ps.render_queue();
   it.depth = glm::dot(ps.transform().position() - lens.position, lens.forward());
   if (stats_) stats_->particles += ps.particle_count();
-  it.seq = static_cast<std::uint32_t>(opaque_.size() + sorted_.size());
+  it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + backdrops_.size() + sorted_.size());
   sorted_.push_back(it);
 }
 
@@ -464,31 +717,57 @@ void GlRenderer::add_text(RenderSystem& scene, const TextMesh& t, const math::Ca
   it.order = t.sorting_order();
   it.depth = glm::dot(t.transform().position() - lens.position, lens.forward());
   if (stats_) stats_->glyphs += static_cast<int>(glyphs.size());
-  it.seq = static_cast<std::uint32_t>(opaque_.size() + sorted_.size());
+  it.seq = static_cast<std::uint32_t>(opaque_.size() + backed_.size() + backdrops_.size() + sorted_.size());
   sorted_.push_back(it);
 }
 
-void GlRenderer::draw(const Item& it) {
-  gl_.UniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(it.model));
-  glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
-  gl_.UniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
-  gl_.Uniform2f(u_.uv_offset, it.uv_offset.x, it.uv_offset.y);
-  gl_.Uniform2f(u_.uv_scale, it.uv_scale.x, it.uv_scale.y);
-  gl_.Uniform4f(u_.color, it.color.r, it.color.g, it.color.b, it.color.a);
-  gl_.Uniform1i(u_.lit, it.lit ? 1 : 0);
-  gl_.Uniform1i(u_.fog, it.fog && fog_on_ ? 1 : 0);
+void GlRenderer::draw(const Item& it, Out out) {
+  unsigned features = (it.lit ? k_lit : 0u) | (it.fog && fog_on_ ? k_fog : 0u);
+  const LayerDraw* layer = it.layer >= 0 ? &layers_[static_cast<std::size_t>(it.layer)] : nullptr;
+  if (layer) features |= layer->additive ? k_layer_add : k_layer_over;
+  Program& p = use(features);
+  gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
+  if (it.lit) {
+    glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.model));
+    gl_.UniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
+  }
+  gl_.Uniform2f(p.uv_offset, it.uv_offset.x, it.uv_offset.y);
+  gl_.Uniform2f(p.uv_scale, it.uv_scale.x, it.uv_scale.y);
+  gl_.Uniform4f(p.color, it.color.r, it.color.g, it.color.b, it.color.a);
+  gl_.Uniform1i(p.at_far, it.backdrop ? 1 : out == Out::OverBacking ? 2 : 0);
+  // A blended surface carrying added light blends premultiplied, so the light comes on top.
+  if (out == Out::Plain && layer && layer->additive && it.blend == Blend::Alpha) out = Out::Premultiplied;
+  gl_.Uniform1i(p.out, static_cast<int>(out));
+  gl_.Uniform3f(p.backing, it.backing.r, it.backing.g, it.backing.b);
   // Added light fades to nothing in the fog rather than to the fog's colour.
   glm::vec3 fc = it.blend == Blend::Additive ? glm::vec3(0) : fog_color_;
-  gl_.Uniform3f(u_.fog_color, fc.r, fc.g, fc.b);
+  gl_.Uniform3f(p.fog_color, fc.r, fc.g, fc.b);
+  if (layer) {
+    gl_.UniformMatrix4fv(p.layer_from_world, 1, GL_FALSE, glm::value_ptr(layer->from_world));
+    gl_.UniformMatrix4fv(p.layer_uv, 1, GL_FALSE, glm::value_ptr(layer->uv));
+    gl_.Uniform1i(p.layer_from_eye, layer->from_eye ? 1 : 0);
+    gl_.Uniform3f(p.layer_eye, layer->eye.x, layer->eye.y, layer->eye.z);
+    gl_.Uniform4f(p.layer_plane, layer->plane.x, layer->plane.y, layer->plane.z, layer->plane.w);
+    gl_.Uniform4f(p.layer_color, layer->color.r, layer->color.g, layer->color.b, layer->color.a);
+    gl_.Uniform2f(p.layer_offset, layer->offset.x, layer->offset.y);
+    gl_.Uniform2f(p.layer_scale, layer->scale.x, layer->scale.y);
+    gl_.Uniform4f(p.layer_span, layer->span.x, layer->span.y, layer->span.z, layer->span.w);
+    gl_.Uniform1i(p.layer_fog, layer->fog ? 1 : 0);
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, layer->texture);
+    gl_.ActiveTexture(GL_TEXTURE0);
+  }
   gl_.BindTexture(GL_TEXTURE_2D, it.texture);
   if (it.double_sided) gl_.Disable(GL_CULL_FACE);
   else gl_.Enable(GL_CULL_FACE);
-  if (it.blend == Blend::Opaque) {
+  if (out == Out::OverBacking || (it.blend == Blend::Opaque && out == Out::Plain)) {
     gl_.Disable(GL_BLEND);
-    gl_.DepthMask(depth_enabled_ ? GL_TRUE : GL_FALSE);
+    // A backdrop needs no depth of its own: nothing is drawn behind it.
+    gl_.DepthMask(depth_enabled_ && !it.backdrop ? GL_TRUE : GL_FALSE);
   } else {
     gl_.Enable(GL_BLEND);
-    gl_.BlendFunc(GL_SRC_ALPHA, it.blend == Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    if (out == Out::Premultiplied) gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else gl_.BlendFunc(GL_SRC_ALPHA, it.blend == Blend::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
   }
   if (it.kind == ItemKind::Mesh) {
@@ -504,27 +783,44 @@ void GlRenderer::draw(const Item& it) {
   if (stats_) ++stats_->draw_calls;
 }
 
+void GlRenderer::draw_backed(const Item& it) {
+  if (!stencil_) {
+    // Without a stencil buffer the surface cannot tell what lies behind it: it is drawn over its
+    // backing where nothing is, and what lies under it shows as if the surface were not there.
+    if (!stencil_warned_ && log_) log_->warn("render: no stencil buffer; what lies under see-through surfaces shows plain");
+    stencil_warned_ = true;
+    draw(it, Out::OverBacking);
+    return;
+  }
+  // Where the camera drew nothing (stencil 0): over its backing, opaque, at a depth that hides
+  // only the backdrop, so that what is drawn later over the surface still shows as it did when
+  // the surface was blended. Where the camera drew something (stencil 1, marked by the opaque
+  // pass): blended over it.
+  gl_.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  gl_.StencilFunc(GL_EQUAL, 0, 0xff);
+  draw(it, Out::OverBacking);
+  gl_.StencilFunc(GL_EQUAL, 1, 0xff);
+  draw(it, Out::Premultiplied);
+}
+
 void GlRenderer::begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size, bool upload) {
   float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
-  glm::mat4 view = lens.view_matrix(), proj = lens.projection_matrix(aspect);
-  gl_.UseProgram(program_);
-  gl_.UniformMatrix4fv(u_.view, 1, GL_FALSE, glm::value_ptr(view));
-  gl_.UniformMatrix4fv(u_.proj, 1, GL_FALSE, glm::value_ptr(proj));
-  gl_.Uniform1i(u_.texture, 0);
+  pass_.view = lens.view_matrix();
+  pass_.proj = lens.projection_matrix(aspect);
+  ++pass_.serial;
   gl_.ActiveTexture(GL_TEXTURE0);
   const Environment& env = scene.environment();
-  glm::vec3 ld{0, -1, 0}, lc{0};
+  pass_.light_dir = {0, -1, 0};
+  pass_.light_color = glm::vec3(0);
   if (!scene.lights().empty()) {
     const Light* l = scene.lights().front();
-    ld = l->direction();
-    lc = l->desc.color * l->desc.intensity;
+    pass_.light_dir = l->direction();
+    pass_.light_color = l->desc.color * l->desc.intensity;
   }
-  gl_.Uniform3f(u_.light_dir, ld.x, ld.y, ld.z);
-  gl_.Uniform3f(u_.light_color, lc.r, lc.g, lc.b);
-  gl_.Uniform3f(u_.ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+  pass_.ambient = env.ambient;
+  pass_.fog_range = {env.fog_start, env.fog_end};
   fog_on_ = env.fog && !lens.orthographic;
   fog_color_ = env.fog_color;
-  gl_.Uniform2f(u_.fog_range, env.fog_start, env.fog_end);
   depth_enabled_ = !lens.orthographic;
   if (depth_enabled_) gl_.Enable(GL_DEPTH_TEST);
   else gl_.Disable(GL_DEPTH_TEST);
@@ -560,22 +856,38 @@ void GlRenderer::draw_sorted() {
 void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size) {
   math::Camera lens = cam.render_camera();
   const CameraDesc& d = cam.desc();
+  gl_.DepthMask(GL_TRUE);
+  gl_.StencilMask(0xff);
+  gl_.ClearStencil(0);
   if (d.clear == ClearFlags::Color) {
     gl_.ClearColor(d.clear_color.r, d.clear_color.g, d.clear_color.b, d.clear_color.a);
-    gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   } else if (d.clear == ClearFlags::DepthOnly) {
-    gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   collect(scene, cam, lens);
-  if (opaque_.empty() && sorted_.empty()) return;
+  if (opaque_.empty() && backed_.empty() && backdrops_.empty() && sorted_.empty()) return;
   begin_pass(scene, lens, size);
-  // Nearest first, so that hidden surfaces fail the depth test early.
+  // Nearest first, so that hidden surfaces fail the depth test early; each marks its pixels for
+  // the see-through surfaces that follow.
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     return a.depth != b.depth ? a.depth < b.depth : a.seq < b.seq;
   });
+  bool mark = stencil_ && !backed_.empty();
+  if (mark) {
+    gl_.Enable(GL_STENCIL_TEST);
+    gl_.StencilFunc(GL_ALWAYS, 1, 0xff);
+    gl_.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  }
   for (const Item& it : opaque_) draw(it);
+  std::sort(backed_.begin(), backed_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.depth != b.depth ? a.depth > b.depth : a.seq < b.seq;
+  });
+  for (const Item& it : backed_) draw_backed(it);
+  if (mark) gl_.Disable(GL_STENCIL_TEST);
+  // Backdrops last of the opaque things: only the pixels nothing else covers are shaded.
+  for (const Item& it : backdrops_) draw(it);
   draw_sorted();
 }
 
@@ -599,14 +911,13 @@ void GlRenderer::draw_ui(RenderSystem& scene, glm::ivec2 size) {
     begin_pass(scene, view.lens, size, !uploaded);
     uploaded = true;
     glm::mat4 identity{1};
-    glm::mat3 nm{1};
-    gl_.UniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(identity));
-    gl_.UniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, glm::value_ptr(nm));
-    gl_.Uniform2f(u_.uv_offset, 0, 0);
-    gl_.Uniform2f(u_.uv_scale, 1, 1);
-    gl_.Uniform4f(u_.color, 1, 1, 1, 1);
-    gl_.Uniform1i(u_.lit, 0);
-    gl_.Uniform1i(u_.fog, 0);
+    Program& p = use(0);
+    gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+    gl_.Uniform2f(p.uv_offset, 0, 0);
+    gl_.Uniform2f(p.uv_scale, 1, 1);
+    gl_.Uniform4f(p.color, 1, 1, 1, 1);
+    gl_.Uniform1i(p.at_far, 0);
+    gl_.Uniform1i(p.out, 0);
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);
@@ -659,6 +970,9 @@ void GlRenderer::collect_garbage() {
 
 bool GlRenderer::render(RenderSystem& scene, Image* capture) {
   stats_ = &scene.stats();
+  log_ = &scene.world().log();
+  used_ = 0;
+  claim_overlays(scene);
   glm::ivec2 size = platform_.drawable_size();
   if (size.x <= 0 || size.y <= 0) return false;
   gl_.Viewport(0, 0, size.x, size.y);
@@ -673,13 +987,16 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
   if (cameras_.empty() || cameras_.front()->desc().clear != ClearFlags::Color) {
     gl_.ClearColor(0, 0, 0, 1);
     gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.StencilMask(0xff);
+    gl_.ClearStencil(0);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   for (CameraComponent* c : cameras_) {
     draw_camera(scene, *c, size);
     ++stats_->cameras;
   }
   draw_ui(scene, size);
+  stats_->programs = std::popcount(used_);
 
   bool captured = false;
   if (capture != nullptr) {

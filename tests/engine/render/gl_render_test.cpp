@@ -118,6 +118,106 @@ TEST(GlRenderer, UiCameraPaintsOverTheSceneInSortingOrder) {
   EXPECT_LT(img->at(5, 5).b + img->at(5, 5).r, 0.05f);
 }
 
+// Layered surfaces: one draw where there were two or three, and the same picture.
+struct LayerScene {
+  Offscreen o;
+  engine::World& w = o.world();
+  LayerScene() {
+    if (o.unavailable().empty())
+      w.create_object("cam").add<engine::CameraComponent>(engine::CameraDesc{.clear_color = {0, 0, 0, 1}});
+  }
+  engine::MeshRenderer& quad(const char* name, glm::vec3 at, glm::vec2 size, glm::vec4 colour, bool transparent = false) {
+    engine::Object& q = w.create_object(name);
+    q.transform().set_position(at);
+    return q.add<engine::MeshRenderer>(
+        engine::MeshRendererDesc{.mesh = engine::meshes::quad(size), .color = colour, .transparent = transparent, .lit = false});
+  }
+  glm::vec4 at(const engine::Image& img, glm::vec3 p) {
+    glm::vec3 s = engine::main_camera(w)->world_to_screen(p);
+    return img.at(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+};
+
+TEST(GlRenderer, AnOverlayIsDrawnOnItsSurfaceWhereItLiesAndNotAlone) {
+  for (bool additive : {true, false}) {
+    SCOPED_TRACE(additive);
+    LayerScene s;
+    REQUIRE_GL(s.o);
+    auto& base = s.quad("base", {0, 0, 10}, {4, 4}, {0.2f, 0.2f, 0.2f, 1});
+    // The overlay reaches from the base's middle to well past its right edge.
+    auto& over = s.quad("over", {2, 0, 10}, {4, 4}, {0, 0.6f, 0, additive ? 1.0f : 0.5f}, true);
+    over.material().blend = additive ? engine::Blend::Additive : engine::Blend::Alpha;
+    base.material().overlay = {.renderer = &over};
+    const engine::Image* img = s.o.capture();
+    ASSERT_NE(img, nullptr);
+    glm::vec4 covered = s.at(*img, {1, 0, 10}), bare = s.at(*img, {-1, 0, 10}), alone = s.at(*img, {3.5f, 0, 10});
+    EXPECT_NEAR(bare.g, 0.2f, 0.02f);
+    EXPECT_NEAR(covered.g, additive ? 0.8f : 0.4f, 0.03f);
+    EXPECT_NEAR(covered.r, additive ? 0.2f : 0.1f, 0.02f);
+    EXPECT_LT(alone.g, 0.02f) << "the overlay is drawn on its own as well";
+    EXPECT_EQ(s.o.render().stats().draw_calls, 1);
+
+    // Its object switched off, the surface shows plain and the overlay nowhere.
+    over.object().set_active(false);
+    img = s.o.capture();
+    ASSERT_NE(img, nullptr);
+    EXPECT_NEAR(s.at(*img, {1, 0, 10}).g, 0.2f, 0.02f);
+  }
+}
+
+TEST(GlRenderer, ABackdropShowsOnlyWhereNothingElseIsAndCarriesWhatLiesBeyondIt) {
+  LayerScene s;
+  REQUIRE_GL(s.o);
+  // The backdrop stands nearer than the red quad, yet is drawn behind it.
+  auto& sky = s.quad("sky", {0, 0, 20}, {30, 30}, {0, 0, 0.5f, 1});
+  sky.material().backdrop = true;
+  s.quad("ship", {-3, 0, 40}, {4, 4}, {1, 0, 0, 1});
+  // A cloud far beyond the backdrop, seen through it from the camera: where it would be on screen.
+  auto& cloud = s.quad("cloud", {12, 0, 100}, {20, 20}, {1, 1, 1, 1}, true);
+  sky.material().overlay = {.renderer = &cloud, .from_eye = true};
+  const engine::Image* img = s.o.capture();
+  ASSERT_NE(img, nullptr);
+  glm::vec4 ship = s.at(*img, {-3, 0, 40}), cloud_px = s.at(*img, {12, 0, 100}), beside = s.at(*img, {-12, 8, 100});
+  EXPECT_GT(ship.r, 0.9f);
+  EXPECT_LT(ship.b, 0.1f);
+  EXPECT_GT(cloud_px.r, 0.9f) << "the cloud is not where it stands";
+  EXPECT_GT(cloud_px.b, 0.9f);
+  EXPECT_NEAR(beside.b, 0.5f, 0.02f);
+  EXPECT_LT(beside.r, 0.02f);
+  // The cloud's edges fall where the camera sees them: just inside it is cloud, just outside sky.
+  EXPECT_GT(s.at(*img, {2.6f, 0, 100}).r, 0.9f);
+  EXPECT_LT(s.at(*img, {1.4f, 0, 100}).r, 0.1f);
+}
+
+TEST(GlRenderer, ABackedSurfaceShowsItsBackingWhereNothingLiesUnderItAndBlendsOverWhatDoes) {
+  LayerScene s;
+  REQUIRE_GL(s.o);
+  auto& sea = s.quad("sea", {0, 0, 10}, {8, 8}, {1, 0, 0, 0.5f}, true);
+  sea.material().backed = true;
+  sea.material().backing = {0, 0, 1, 1};
+  s.quad("under", {-2, 0, 20}, {4, 20}, {0, 1, 0, 1});   // behind the sea: seen through it
+  s.quad("above", {2, 2, 5}, {1, 1}, {1, 1, 1, 1});      // in front of it: untouched
+  auto& sky = s.quad("sky", {0, 0, 30}, {60, 60}, {1, 1, 0, 1});
+  sky.material().backdrop = true;                             // hidden by the sea, shown beside it
+  // Something drawn after the sea and behind it still shows over it, as over a blended sea.
+  auto& late = s.quad("late", {2, -2, 15}, {1, 1}, {1, 1, 1, 0.5f}, true);
+  late.set_sorting_order(1);
+  const engine::Image* img = s.o.capture();
+  ASSERT_NE(img, nullptr);
+  glm::vec4 clear = s.at(*img, {1, 0, 10}), under = s.at(*img, {-1, 0, 10}), above = s.at(*img, {2, 2, 5});
+  EXPECT_NEAR(clear.r, 0.5f, 0.03f);
+  EXPECT_NEAR(clear.b, 0.5f, 0.03f);
+  EXPECT_LT(clear.g, 0.02f) << "the backdrop shows through the sea";
+  EXPECT_NEAR(under.r, 0.5f, 0.03f);
+  EXPECT_NEAR(under.g, 0.5f, 0.03f);
+  EXPECT_LT(under.b, 0.02f) << "the backing covers what lies under the sea";
+  EXPECT_GT(above.r + above.g + above.b, 2.9f);
+  EXPECT_GT(s.at(*img, {2, -2, 15}).g, 0.4f) << "the sea hides what is drawn after it";
+  glm::vec4 beside = s.at(*img, {20, 0, 30});
+  EXPECT_GT(beside.r, 0.9f);
+  EXPECT_GT(beside.g, 0.9f);
+}
+
 }  // namespace
 
 namespace {

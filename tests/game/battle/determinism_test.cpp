@@ -25,8 +25,8 @@ struct Pinned {
   std::uint64_t hash;
 };
 constexpr Pinned k_pinned[] = {
-    {battle::names::gamescene, 0x9dfddba84f9c08b7ull},
-    {battle::names::gamesceneMayhem, 0xdb8640dd4edc55cdull},
+    {battle::names::gamescene, 0x0806064fe17a18fdull},
+    {battle::names::gamesceneMayhem, 0x5a567e729ccf62b3ull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;
