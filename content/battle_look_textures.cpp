@@ -1,6 +1,7 @@
 // The battle's painted textures: the sky with its sun and far coast, the clouds, the swell and
 // its glints, the sun's path on the water, and the puff that smoke and spray are made of. Each is
-// painted once per run and registered only with a renderer that draws.
+// painted once per machine (then read from the data folder's cache) and registered only with a
+// renderer that draws, when a battle that shows it loads.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,12 +9,16 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/art_cache.h"
 #include "content/battle_palette.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "game/battle/names.h"
 
 namespace content::look {
 
@@ -35,16 +40,49 @@ float hash(int x, int y, int seed) {
   return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
 }
 
+const char* sky_name(bool mayhem) { return mayhem ? "battle/sky_mayhem" : "battle/sky_classic"; }
+const char* clouds_name(bool mayhem) { return mayhem ? "battle/clouds_mayhem" : "battle/clouds_classic"; }
+
 int wrap(int i, int period) { return period > 0 ? ((i % period) + period) % period : i; }
+
+// The gradients at the four corners of one lattice cell of one noise. Neighbouring texels fall in
+// the same cells, so each thread remembers the cells it met last: working out the gradients' angles
+// was most of the cost of painting.
+struct Cell {
+  int x = std::numeric_limits<int>::min(), y = 0, seed = 0, period_x = 0, period_y = 0;
+  float cos[4] = {}, sin[4] = {};
+};
+constexpr std::size_t k_remembered_cells = 8192;
+
+const Cell& cell(int x0, int y0, int seed, int period_x, int period_y) {
+  thread_local std::unique_ptr<Cell[]> cells;
+  if (!cells) cells = std::make_unique<Cell[]>(k_remembered_cells);
+  std::uint32_t h = static_cast<std::uint32_t>(x0) * 0x9e3779b1u ^ static_cast<std::uint32_t>(y0) * 0x85ebca77u ^
+                    static_cast<std::uint32_t>(seed) * 0xc2b2ae3du;
+  h ^= h >> 15;
+  Cell& c = cells[h & (k_remembered_cells - 1)];
+  if (c.x == x0 && c.y == y0 && c.seed == seed && c.period_x == period_x && c.period_y == period_y) return c;
+  c.x = x0;
+  c.y = y0;
+  c.seed = seed;
+  c.period_x = period_x;
+  c.period_y = period_y;
+  for (int k = 0; k < 4; ++k) {
+    float a = k_two_pi * hash(wrap(x0 + (k & 1), period_x), wrap(y0 + (k >> 1), period_y), seed);
+    c.cos[k] = std::cos(a);
+    c.sin[k] = std::sin(a);
+  }
+  return c;
+}
 
 // Gradient noise in 0..1; with a period (in lattice cells) along x and y it tiles.
 float noise(vec2 p, int seed, int period_x = 0, int period_y = 0) {
   vec2 i = glm::floor(p), f = p - i;
   vec2 s = f * f * f * (f * (f * 6.0f - 15.0f) + 10.0f);
-  int x0 = static_cast<int>(i.x), y0 = static_cast<int>(i.y);
+  const Cell& c = cell(static_cast<int>(i.x), static_cast<int>(i.y), seed, period_x, period_y);
   auto dot_grad = [&](int dx, int dy) {
-    float a = k_two_pi * hash(wrap(x0 + dx, period_x), wrap(y0 + dy, period_y), seed);
-    return std::cos(a) * (f.x - static_cast<float>(dx)) + std::sin(a) * (f.y - static_cast<float>(dy));
+    int k = dx + 2 * dy;
+    return c.cos[k] * (f.x - static_cast<float>(dx)) + c.sin[k] * (f.y - static_cast<float>(dy));
   };
   float v = glm::mix(glm::mix(dot_grad(0, 0), dot_grad(1, 0), s.x), glm::mix(dot_grad(0, 1), dot_grad(1, 1), s.x), s.y);
   return std::clamp(0.5f + 0.75f * v, 0.0f, 1.0f);
@@ -63,20 +101,21 @@ float fbm(vec2 p, int seed, int octaves, int period_x = 0, int period_y = 0) {
   return sum / norm;
 }
 
-engine::TexturePtr painted(std::string name, int w, int h, bool repeat,
-                           const std::function<vec4(float u, float v)>& fn) {
-  auto t = engine::Texture::generate(std::move(name), w, h, [&](float u, float v) {
-    return glm::clamp(fn(u, v), vec4(0), vec4(1));
-  });
-  t->repeat = repeat;
-  return t;
+// A picture of the battle, from the data folder's cache when it holds it, else painted. `version`
+// is the painter's: raise it when a change to the painter changes the picture.
+engine::TexturePtr painted(engine::World& w, std::string name, int width, int height, bool repeat, std::uint32_t version,
+                           std::string inputs, const std::function<vec4(float u, float v)>& fn) {
+  return art_cache::texture(w,
+                            {.name = std::move(name), .width = width, .height = height, .version = version,
+                             .inputs = std::move(inputs), .repeat = repeat},
+                            [&](float u, float v) { return glm::clamp(fn(u, v), vec4(0), vec4(1)); });
 }
 
 // The backdrop: the sky's gradient, the sun and its glow, a far coast, and in Mayhem the smoke
 // of burning ships standing on the horizon.
-engine::TexturePtr sky_texture(bool mayhem) {
+engine::TexturePtr sky_texture(engine::World& w, bool mayhem) {
   const Palette& pal = palette(mayhem);
-  return painted(mayhem ? "battle/sky_mayhem" : "battle/sky_classic", 512, 256, false, [&pal, mayhem](float su, float sv) {
+  return painted(w, sky_name(mayhem), 512, 256, false, 1, art_cache::inputs_of(pal), [&pal, mayhem](float su, float sv) {
     // Painted for the backdrop the camera carries: each texel shows the far sky behind it.
     vec2 at = backdrop_to_sky(su, sv);
     float u = 0.5f + at.x / (2 * k_sky_half_width);
@@ -90,21 +129,29 @@ engine::TexturePtr sky_texture(bool mayhem) {
     c += pal.glow * (0.30f * std::exp(-r * 3.0f) + 0.35f * std::exp(-r * 12.0f));
     c = glm::mix(c, pal.sun, smooth(0.040f, 0.030f, r));
     // Islands far off in the haze: a few low humps with ragged ridges.
-    float land = -1;
-    for (vec3 isle : {vec3(0.22f, 0.05f, 0.045f), vec3(0.31f, 0.022f, 0.03f), vec3(0.47f, 0.03f, 0.02f),
-                      vec3(0.79f, 0.035f, 0.03f)}) {
-      float x = (u - isle.x) / isle.z;
-      land = std::max(land, isle.y * std::exp(-x * x * 2.2f) * (0.75f + 0.5f * fbm({u * 160.0f, 0.5f}, 3, 4)) - 0.004f);
+    // None stands higher than 0.0585 of the span (the tallest hump, its ridge at most 1.25).
+    if (h >= -0.02f && h < 0.06f) {
+      float land = -1;
+      const float ridge = 0.75f + 0.5f * fbm({u * 160.0f, 0.5f}, 3, 4);
+      for (vec3 isle : {vec3(0.22f, 0.05f, 0.045f), vec3(0.31f, 0.022f, 0.03f), vec3(0.47f, 0.03f, 0.02f),
+                        vec3(0.79f, 0.035f, 0.03f)}) {
+        float x = (u - isle.x) / isle.z;
+        land = std::max(land, isle.y * std::exp(-x * x * 2.2f) * ridge - 0.004f);
+      }
+      if (h < land) c = glm::mix(pal.coast, pal.haze, 0.25f + 6.0f * std::max(h, 0.0f));
     }
-    if (h >= -0.02f && h < land) c = glm::mix(pal.coast, pal.haze, 0.25f + 6.0f * std::max(h, 0.0f));
-    if (mayhem) {
+    // Outside these heights the smoke is not seen.
+    if (mayhem && h > -0.005f && h < 0.75f) {
       // Columns of smoke from ships burning beyond the horizon, spreading as they rise and
       // leaning with the wind.
+      float n = -1;  // the smoke's ragged edge, worked out only where a column may reach
       for (vec2 plume : {vec2(0.27f, 0.05f), vec2(0.66f, 0.035f), vec2(0.74f, 0.02f)}) {
         float hh = std::max(h, 0.0f);
         float axis = plume.x + plume.y * std::pow(hh, 1.4f) * 1.6f;
         float width = 0.004f + 0.035f * hh + 0.05f * hh * hh;
-        float n = fbm({u * 120.0f, h * 10.0f}, 11, 4);
+        // The edge wanders by at most 0.6 of the width: further out, none of this column.
+        if (std::abs(u - axis) >= 1.7f * width) continue;
+        if (n < 0) n = fbm({u * 120.0f, h * 10.0f}, 11, 4);
         float dist = std::abs(u - axis) + (n - 0.5f) * width * 1.2f;
         float a = smooth(width, width * 0.25f, dist) * smooth(0.75f, 0.2f, h) * smooth(-0.005f, 0.01f, h);
         vec3 smoke = glm::mix(vec3(0.12f, 0.09f, 0.11f), pal.glow * 0.55f, 0.35f * smooth(0.3f, 0.8f, n));
@@ -116,9 +163,9 @@ engine::TexturePtr sky_texture(bool mayhem) {
 }
 
 // Clouds, tiling across: a band of cumulus, lit from above and shadowed below.
-engine::TexturePtr cloud_texture(bool mayhem) {
+engine::TexturePtr cloud_texture(engine::World& w, bool mayhem) {
   const Palette& pal = palette(mayhem);
-  return painted(mayhem ? "battle/clouds_mayhem" : "battle/clouds_classic", 1024, 256, true, [&pal, mayhem](float u, float v) {
+  return painted(w, clouds_name(mayhem), 1024, 256, true, 1, art_cache::inputs_of(pal), [&pal, mayhem](float u, float v) {
     vec2 p{u * 8.0f, v * 2.0f};
     float n = fbm(p, mayhem ? 41 : 29, 5, 8, 0);
     float below = fbm(p - vec2(0, 0.08f), mayhem ? 41 : 29, 5, 8, 0);
@@ -131,8 +178,8 @@ engine::TexturePtr cloud_texture(bool mayhem) {
 }
 
 // The swell, tiling: long crests across with broken, wandering lines; bright where they peak.
-engine::TexturePtr sea_texture() {
-  return painted("battle/sea", 256, 256, true, [](float u, float v) {
+engine::TexturePtr sea_texture(engine::World& w) {
+  return painted(w, "battle/sea", 256, 256, true, 1, {}, [](float u, float v) {
     float n = fbm({u * 8.0f, v * 8.0f}, 5, 4, 8, 8);
     float swell = 0.5f + 0.5f * std::sin(k_two_pi * (3.0f * v + 1.0f * u) + 5.0f * n);
     float chop = 0.5f + 0.5f * std::sin(k_two_pi * (7.0f * v - 2.0f * u) + 3.0f * fbm({u * 16.0f, v * 16.0f}, 9, 3, 16, 16));
@@ -142,8 +189,8 @@ engine::TexturePtr sea_texture() {
 }
 
 // Glints of light on the crests, for an additive layer that drifts over the swell.
-engine::TexturePtr glint_texture() {
-  return painted("battle/glints", 256, 256, true, [](float u, float v) {
+engine::TexturePtr glint_texture(engine::World& w) {
+  return painted(w, "battle/glints", 256, 256, true, 1, {}, [](float u, float v) {
     float crest = 0.5f + 0.5f * std::sin(k_two_pi * (5.0f * v + 2.0f * u) + 4.0f * fbm({u * 8.0f, v * 8.0f}, 13, 3, 8, 8));
     float n = noise({u * 64.0f, v * 64.0f}, 21, 64, 64);
     float a = smooth(0.80f, 0.97f, std::pow(crest, 6.0f) * n + 0.25f * n * n);
@@ -152,8 +199,8 @@ engine::TexturePtr glint_texture() {
 }
 
 // The sun's path on the water: short bright dashes across, fading to the path's sides.
-engine::TexturePtr sun_path_texture() {
-  return painted("battle/sun_path", 64, 256, true, [](float u, float v) {
+engine::TexturePtr sun_path_texture(engine::World& w) {
+  return painted(w, "battle/sun_path", 64, 256, true, 1, {}, [](float u, float v) {
     float across = std::exp(-std::pow((u - 0.5f) * 3.2f, 2.0f));
     float dashes = fbm({u * 6.0f, v * 96.0f}, 31, 3, 0, 96);
     return vec4(1, 1, 1, smooth(0.45f, 0.8f, dashes * (0.5f + 0.5f * across)) * across);
@@ -161,8 +208,8 @@ engine::TexturePtr sun_path_texture() {
 }
 
 // A soft, lumpy puff for smoke and spray.
-engine::TexturePtr puff_texture() {
-  auto t = painted("battle/puff", 64, 64, false, [](float u, float v) {
+engine::TexturePtr puff_texture(engine::World& w) {
+  auto t = painted(w, "battle/puff", 64, 64, false, 1, {}, [](float u, float v) {
     vec2 p = vec2(u, v) * 2.0f - 1.0f;
     float n = fbm(vec2(u, v) * 6.0f, 51, 3);
     float d = glm::length(p) * (0.85f + 0.35f * n);
@@ -209,11 +256,13 @@ float smooth(float a, float b, float x) {
 
 void ensure_art(engine::World& w) {
   auto* rs = engine::renderer(w);
-  if (rs == nullptr || !rs->draws() || rs->has_texture("battle/puff")) return;
-  static const std::vector<engine::TexturePtr> all = {sky_texture(false), sky_texture(true),       cloud_texture(false),
-                                                      cloud_texture(true), sea_texture(),          glint_texture(),
-                                                      sun_path_texture(),  puff_texture()};
-  for (const auto& t : all) rs->add_texture(t);
+  // Asked for by every spawn of a torpedo or an effect: once the mode's sky is in, nothing to do.
+  const bool mayhem = w.scene_name() == battle::names::gamesceneMayhem;
+  if (rs == nullptr || !rs->draws() || rs->has_texture(sky_name(mayhem))) return;
+  // Only this mode's sky and clouds: the other mode's are made when its battle loads.
+  for (const engine::TexturePtr& t : {sky_texture(w, mayhem), cloud_texture(w, mayhem), sea_texture(w), glint_texture(w),
+                                      sun_path_texture(w), puff_texture(w)})
+    rs->add_texture(t);
 }
 
 glm::vec2 backdrop_to_sky(float u, float v) {

@@ -70,7 +70,7 @@ void fill_hud_atlas(World& w) {
   auto* uis = w.system<ui::UiSystem>();
   if (uis == nullptr) return;
   ui::Atlas& a = uis->atlas();
-  content::ui_skin::fill(a, w.system<engine::RenderSystem>());
+  content::ui_skin::fill(w, a, w.system<engine::RenderSystem>());
   auto solid = [&](const char* name, ui::Colour c) {
     if (!a.contains(name)) a.add(name, ui::SpriteFrame{.tint = c, .placeholder = true});
   };

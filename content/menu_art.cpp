@@ -2,13 +2,18 @@
 
 #include "content/paint.h"
 
+#include "content/art_cache.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
@@ -26,17 +31,28 @@ using content::paint::fill;
 
 
 
+// Raise this when a change to any painter here changes what it paints: the pictures kept in the
+// data folder's cache are then painted again.
+constexpr std::uint32_t k_paint_version = 1;
+
 struct Art {
+  engine::World& world;
   engine::RenderSystem* render;
   engine::ui::Atlas* atlas;
+  // Only these pictures, when not empty.
+  std::span<const char* const> only;
 
-  // Paints a picture in pixel coordinates (origin at the centre, y up) and names it.
-  void make(const std::string& name, int w, int h, const Painter& paint) const {
+  // Paints a picture in pixel coordinates (origin at the centre, y up) and names it, unless the
+  // world has it already.
+  void make(const char* name, int w, int h, const Painter& paint) const {
+    if (atlas->contains(name)) return;
+    if (!only.empty() && std::find_if(only.begin(), only.end(), [&](const char* n) { return std::string_view(n) == name; }) == only.end())
+      return;
     vec2 size{static_cast<float>(w), static_cast<float>(h)};
-    if (render != nullptr)
-      render->add_texture(engine::Texture::generate(name, w, h, [&](float u, float v) {
-        return paint(vec2(u, v) * size - size * 0.5f, size);
-      }));
+    // A world that draws nothing needs the names only.
+    if (render != nullptr && render->draws())
+      render->add_texture(art_cache::texture(world, {.name = name, .width = w, .height = h, .version = k_paint_version},
+                                             [&](float u, float v) { return paint(vec2(u, v) * size - size * 0.5f, size); }));
     atlas->add(name, engine::ui::SpriteFrame{.texture = name, .uv = {0, 0, 1, 1}, .pixels = size});
   }
 };
@@ -242,10 +258,10 @@ vec4 submarine(vec2 p, vec2 size) {
 
 }  // namespace
 
-void add(engine::World& world) {
+void add(engine::World& world, std::span<const char* const> only) {
   auto* ui = world.system<engine::ui::UiSystem>();
-  if (ui == nullptr || ui->atlas().contains("MenuBackdrop")) return;
-  Art art{engine::renderer(world), &ui->atlas()};
+  if (ui == nullptr || ui->atlas().contains("SonarSweep")) return;
+  Art art{world, engine::renderer(world), &ui->atlas(), only};
   art.make("MenuBackdrop", 256, 192, backdrop);
   art.make("PanelPlate", 256, 256, plate);
   art.make("ModeSlot", 256, 72, slot);

@@ -1,10 +1,12 @@
 #include "content/scores_look.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "content/art_cache.h"
 #include "content/menu_art.h"
 #include "content/paint.h"
 #include "content/ui_skin.h"
@@ -18,13 +20,18 @@ namespace {
 
 using namespace content::paint;
 
+// Raise this when a change to any painter here changes what it paints: the pictures kept in the
+// data folder's cache are then painted again.
+constexpr std::uint32_t k_paint_version = 1;
+
 void make(engine::World& w, engine::ui::Atlas& atlas, const std::string& name, int width, int height,
           const Painter& painter) {
   vec2 size{static_cast<float>(width), static_cast<float>(height)};
-  if (engine::RenderSystem* r = engine::renderer(w))
-    r->add_texture(engine::Texture::generate(name, width, height, [&](float u, float v) {
-      return painter(vec2(u, v) * size - size * 0.5f, size);
-    }));
+  engine::RenderSystem* r = engine::renderer(w);
+  // A world that draws nothing needs the names only.
+  if (r != nullptr && r->draws())
+    r->add_texture(art_cache::texture(w, {.name = name, .width = width, .height = height, .version = k_paint_version},
+                                      [&](float u, float v) { return painter(vec2(u, v) * size - size * 0.5f, size); }));
   atlas.add(name, engine::ui::SpriteFrame{.texture = name, .uv = {0, 0, 1, 1}, .pixels = size});
 }
 
@@ -98,7 +105,7 @@ void add_art(engine::World& world) {
   auto* ui = world.system<engine::ui::UiSystem>();
   if (ui == nullptr) return;
   engine::ui::Atlas& atlas = ui->atlas();
-  if (!atlas.contains("Rank0")) content::ui_skin::fill(atlas, engine::renderer(world));
+  if (!atlas.contains("Rank0")) content::ui_skin::fill(world, atlas, engine::renderer(world));
   if (atlas.contains(k_board)) return;
   make(world, atlas, k_board, static_cast<int>(k_board_size.x * 0.8f), static_cast<int>(k_board_size.y * 0.8f), board);
   make(world, atlas, k_row_bar, 256, 32, row_bar);

@@ -98,7 +98,8 @@ void backdrop(World& w, Object& root) { sprite(w, root, "Backdrop", {0, 0}, {102
 // --- boot ----------------------------------------------------------------------------------------
 
 void build_boot(World& w) {
-  art::add(w);
+  // Only what the title shows: the rest waits for the menu.
+  art::add(w, art::k_boot_pictures);
   Object& boot = w.create_object("First");
   boot.add<First>();
 
@@ -112,8 +113,8 @@ void build_boot(World& w) {
   sub.object().get<engine::ui::TweenPosition>()->play_forward();
   label(w, root, {0, -300}, "DIVING...", 24, art::k_sonar, 400);
 
-  // The title sequence's sound: the dive ping.
-  content::menu_sounds::add(w);
+  // The title sequence's sound: the dive ping. The menu's come with the menu.
+  content::menu_sounds::add_title(w);
   Object& title = w.create_object("TitleSound");
   title.add<engine::AudioSource>();
   if (engine::AudioSystem* a = engine::audio(w)) title.add<Sound>().AllSounds = {a->clip(content::menu_sounds::k_title)};

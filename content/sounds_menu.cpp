@@ -71,8 +71,7 @@ void add(engine::World& world) {
       float tone = std::sin(k_two_pi * phase) + 0.25f * std::sin(2 * k_two_pi * phase);
       return 0.5f * tone * std::exp(-t * 3.2f) * std::min(1.0f, t * 300);
     }));
-  if (!audio->has_clip(k_title))
-    audio->add_clip(make(k_title, 2.0f, [](float t) { return 0.5f * ping(t, 990) + 0.3f * ping(t - 0.9f, 660); }));
+  add_title(world);
   if (!audio->has_clip(k_change_hardness))
     audio->add_clip(make(k_change_hardness, 0.3f, [noise = Noise{77u}](float t) mutable {
       // Two clunks of a heavy lever: over and home.
@@ -81,6 +80,12 @@ void add(engine::World& world) {
       float b = t2 < 0 ? 0 : std::exp(-t2 * 35) * (std::sin(k_two_pi * 120 * t2) > 0 ? 0.6f : -0.6f);
       return a + b + 0.2f * noise.next() * std::exp(-t * 60);
     }));
+}
+
+void add_title(engine::World& world) {
+  engine::AudioSystem* audio = engine::audio(world);
+  if (audio != nullptr && !audio->has_clip(k_title))
+    audio->add_clip(make(k_title, 2.0f, [](float t) { return 0.5f * ping(t, 990) + 0.3f * ping(t - 0.9f, 660); }));
 }
 
 }  // namespace content::menu_sounds

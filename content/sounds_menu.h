@@ -14,5 +14,7 @@ inline constexpr const char* k_title = "TitlePing";
 
 // Adds the clips the audio system does not have yet.
 void add(engine::World& world);
+// Adds only the title's ping, the one sound the boot screen plays.
+void add_title(engine::World& world);
 
 }  // namespace content::menu_sounds

@@ -2,9 +2,12 @@
 
 #include "content/paint.h"
 
+#include "content/art_cache.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -61,14 +64,16 @@ void bleed(engine::Texture& t) {
   }
 }
 
-engine::TexturePtr paint(const std::string& name, int w, int h, const Painter& painter) {
+// Raise this when a change to any painter here changes what it paints: the pictures kept in the
+// data folder's cache are then painted again.
+constexpr std::uint32_t k_paint_version = 1;
+
+engine::TexturePtr paint(engine::World& world, const std::string& name, int w, int h, const Painter& painter) {
   vec2 size{static_cast<float>(w), static_cast<float>(h)};
-  auto t = engine::Texture::generate(name, w, h, [&](float u, float v) {
-    return glm::clamp(painter(vec2(u, v) * size - size * 0.5f, size), vec4(0), vec4(1));
-  });
-  t->repeat = false;
-  bleed(*t);
-  return t;
+  return art_cache::texture(
+      world, {.name = name, .width = w, .height = h, .version = k_paint_version, .repeat = false},
+      [&](float u, float v) { return glm::clamp(painter(vec2(u, v) * size - size * 0.5f, size), vec4(0), vec4(1)); },
+      bleed);
 }
 
 // --- the pictures ------------------------------------------------------------------------
@@ -235,34 +240,20 @@ std::vector<Picture> pictures() {
   return out;
 }
 
-// Painted once per run: every battle's renderer shares the same pictures.
-const std::vector<std::pair<Picture, engine::TexturePtr>>& painted() {
-  static const std::vector<std::pair<Picture, engine::TexturePtr>> all = [] {
-    std::vector<std::pair<Picture, engine::TexturePtr>> v;
-    for (Picture& pic : pictures()) {
-      engine::TexturePtr t = paint("hud/" + pic.name, pic.width, pic.height, pic.painter);
-      v.emplace_back(std::move(pic), std::move(t));
-    }
-    return v;
-  }();
-  return all;
-}
-
 }  // namespace
 
-void fill(engine::ui::Atlas& atlas, engine::RenderSystem* render) {
-  if (render == nullptr || !render->draws()) {
+void fill(engine::World& world, engine::ui::Atlas& atlas, engine::RenderSystem* render) {
+  const bool draws = render != nullptr && render->draws();
+  for (const Picture& pic : pictures()) {
+    const vec2 pixels{static_cast<float>(pic.width), static_cast<float>(pic.height)};
+    const std::string texture = "hud/" + pic.name;
     // Nothing is drawn: the names resolve, and the pictures are not painted for nobody.
-    for (const Picture& pic : pictures())
-      atlas.add(pic.name, engine::ui::SpriteFrame{.texture = "hud/" + pic.name,
-                                                  .pixels = {static_cast<float>(pic.width), static_cast<float>(pic.height)},
-                                                  .tint = {1, 1, 1, 1}});
-    return;
-  }
-  for (const auto& [pic, tex] : painted()) {
-    render->add_texture(tex);
-    atlas.add(pic.name, engine::ui::SpriteFrame{.texture = tex->name,
-                                                .pixels = {static_cast<float>(pic.width), static_cast<float>(pic.height)}});
+    if (!draws) {
+      atlas.add(pic.name, engine::ui::SpriteFrame{.texture = texture, .pixels = pixels, .tint = {1, 1, 1, 1}});
+      continue;
+    }
+    render->add_texture(paint(world, texture, pic.width, pic.height, pic.painter));
+    atlas.add(pic.name, engine::ui::SpriteFrame{.texture = texture, .pixels = pixels});
   }
 }
 

@@ -5,6 +5,7 @@
 
 namespace engine {
 class RenderSystem;
+class World;
 namespace ui {
 class Atlas;
 }
@@ -12,8 +13,9 @@ class Atlas;
 
 namespace content::ui_skin {
 
-// Registers every HUD sprite name in the atlas. The textures are painted once per run and given
-// to `render` when it draws; without a drawing renderer only the names and sizes are registered.
-void fill(engine::ui::Atlas& atlas, engine::RenderSystem* render);
+// Registers every HUD sprite name in the atlas. The textures are painted once per machine (then
+// read from the world's data folder) and given to `render` when it draws; without a drawing
+// renderer only the names and sizes are registered.
+void fill(engine::World& world, engine::ui::Atlas& atlas, engine::RenderSystem* render);
 
 }  // namespace content::ui_skin

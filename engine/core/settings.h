@@ -45,6 +45,8 @@ class Settings {
   // the next save.
   bool damaged() const { return damaged_; }
   const std::filesystem::path& file() const { return file_; }
+  // Opened for a world that writes nothing to its data folder.
+  bool read_only() const { return read_only_; }
 
  private:
   using Stored = std::variant<int, float, std::string>;

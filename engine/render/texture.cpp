@@ -38,4 +38,21 @@ std::shared_ptr<Texture> Texture::generate(std::string name, int width, int heig
   return t;
 }
 
+void half_size(const std::uint8_t* rgba, int width, int height, std::vector<std::uint8_t>& out) {
+  const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+  out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  auto at = [&](int x, int y) {
+    return rgba + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  };
+  for (int y = 0; y < h; ++y) {
+    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+      const std::uint8_t *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
+  }
+}
+
 }  // namespace engine

@@ -37,4 +37,8 @@ struct Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// The next smaller level of a mipmap chain: RGBA8 texels of a width x height picture halved each
+// way (to no less than 1), each the mean of the up to four texels it covers. `out` is resized.
+void half_size(const std::uint8_t* rgba, int width, int height, std::vector<std::uint8_t>& out);
+
 }  // namespace engine

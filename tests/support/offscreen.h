@@ -2,6 +2,7 @@
 // world whose systems draw into it. Tests that need it skip when no GL context can be made.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,9 @@ namespace engine::testing {
 
 class Offscreen {
  public:
-  // Sets SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy unless they are set.
-  Offscreen();
+  // Sets SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy unless they are set. The world keeps
+  // its files in data_dir when one is given, else in a temporary folder of its own.
+  explicit Offscreen(const std::filesystem::path& data_dir = {});
   ~Offscreen();
 
   // Empty when all is well, otherwise why the window or its renderer could not be made.

@@ -286,6 +286,7 @@ class GlRenderer final : public RenderBackend {
   std::size_t dyn_capacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::vector<std::uint8_t> mip_level_, mip_next_;  // the mipmap levels an upload makes, kept for the next
   std::vector<Item> opaque_, backed_, backdrops_, sorted_;
   std::vector<LayerDraw> layers_;
   std::vector<const MeshRenderer*> claimed_;
@@ -532,7 +533,17 @@ GLuint GlRenderer::upload(const TexturePtr& tex) {
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   if (tex->smooth) {
-    gl_.GenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here, not by glGenerateMipmap: a software rasteriser compiles a
+    // blit shader for that the first time, a tenth of a second before the first picture shows.
+    const std::uint8_t* level = tex->rgba.data();
+    for (GLint i = 1, w = tex->width, h = tex->height; w > 1 || h > 1; ++i) {
+      half_size(level, w, h, mip_next_);
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+      gl_.TexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, mip_next_.data());
+      mip_level_.swap(mip_next_);
+      level = mip_level_.data();
+    }
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   } else {
