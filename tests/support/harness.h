@@ -33,6 +33,7 @@ struct HarnessDesc {
   std::string device_id = "test-device-0001";
   std::filesystem::path data_dir;              // empty: a fresh temporary folder
   bool install_systems = true;
+  bool record_sounds = true;  // the audio system keeps every play for the test to read
 };
 
 class Harness {
