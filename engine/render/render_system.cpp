@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "engine/core/world.h"
@@ -209,7 +210,9 @@ void RenderSystem::end_frame() {
   stats_ = {};
   bool want = capture_;
   capture_ = false;
+  auto start = std::chrono::steady_clock::now();
   bool got = backend_->render(*this, want ? &image_ : nullptr);
+  stats_.render_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (want) captured_ok_ = got;
 }
 

@@ -43,7 +43,8 @@ void Harness::open() {
   wd.device_id = desc_.device_id;
   wd.screen = desc_.screen;
   world_ = std::make_unique<World>(wd, desc_.catalogue);
-  if (desc_.install_systems) install_systems(*world_, SystemsDesc{.headless = true, .record_audio = desc_.keep_records});
+  if (desc_.install_systems)
+    install_systems(*world_, SystemsDesc{.headless = true, .record_sounds = desc_.keep_records && desc_.record_sounds});
 }
 
 void Harness::restart() {
