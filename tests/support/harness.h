@@ -34,8 +34,7 @@ struct HarnessDesc {
   std::filesystem::path data_dir;              // empty: a fresh temporary folder
   bool install_systems = true;
   // Keep the log's lines (and, with record_sounds, the sounds played) for the test to read. Off for
-  // runs that count allocations: keeping them
-  // them is the harness's own cost, not the game's.
+  // runs that count allocations: keeping them is the harness's own cost, not the game's.
   bool keep_records = true;
   bool record_sounds = true;  // the audio system keeps every play for the test to read
 };
