@@ -22,7 +22,14 @@ constexpr std::size_t k_no_slot = static_cast<std::size_t>(-1);
 }
 
 RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
-    : world_(world), backend_(std::move(backend)) {}
+    : world_(world), backend_(std::move(backend)) {
+  // The lists of what takes part start at the size of a busy battle, so showing things in play
+  // does not grow them.
+  renderers_.reserve(2048);
+  particles_.reserve(512);
+  texts_.reserve(256);
+  lights_.reserve(16);
+}
 
 RenderSystem::~RenderSystem() = default;
 
