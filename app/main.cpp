@@ -2,6 +2,8 @@
 // until the player quits or the asked-for frames or seconds have run.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +15,8 @@
 #include <emscripten/emscripten.h>
 #endif
 
-#include "game/air/dressing.h"
+#include "app/command_line.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/subcommands.h"
@@ -24,13 +27,41 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
-#include "game/battle/game.h"
+#include "game/air/dressing.h"
 #include "game/air/path_line.h"
+#include "game/battle/game.h"
 #include "game/battle/names.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+// Mesa's llvmpipe keeps allocations for the life of the process and frees them by unloading,
+// which LeakSanitizer reports from modules it can no longer name. Under the sanitizer the GL
+// libraries stay loaded (see pin_loaded_modules) and what they hold is not counted as ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libEGL\nleak:libGLESv2\n"
+         "leak:libglapi\nleak:libGLdispatch\nleak:libgbm\nleak:libdrm\nleak:libX11\nleak:libdbus\n";
+}
+#endif
 
 namespace {
 
-constexpr const char* k_version = "0.1.0";
+void pin_loaded_modules() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](struct dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0)
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
+// Ctrl-C or a TERM ends the run after the frame in hand, so the summary still prints.
+volatile std::sig_atomic_t g_stop = 0;
+void on_stop_signal(int) { g_stop = 1; }
 // A run nobody can watch (headless, or offscreen without a display) with no --frames or
 // --seconds stops after this much game time.
 constexpr double k_unattended_seconds = 60.0;
@@ -58,18 +89,26 @@ struct Run {
   long shot_frame = -1;
   long frames = 0;
   int rc = 0;
+  std::uint64_t seed = 0;  // the world's, which a monkey run prints
   app::FrameTimer timer;
+  std::unique_ptr<app::MonkeyHands> hands;
+  std::unique_ptr<app::Monkey> monkey;
 
   // Runs one frame; false once the run is over.
   bool frame() {
+    if (g_stop != 0) return false;
+    if (monkey) monkey->act(*world);
     if (!platform->poll(*world)) return false;
     if (frames + 1 == shot_frame) render->capture_next_frame();
     timer.begin();
     world->frame(platform->frame_seconds());
-    timer.end(*world);
+    timer.end(*world, render != nullptr ? render->stats().render_ms : 0.0);
     ++frames;
     if (frames == shot_frame) write_screenshot();
-    if (world->quit_requested()) return false;
+    if (world->quit_requested()) {
+      if (monkey) std::printf("monkey: the game quit at %.1f s\n", world->clock().time());
+      return false;
+    }
     if (max_frames >= 0 && frames >= max_frames) return false;
     if (max_seconds >= 0 && world->clock().time() + 1e-9 >= max_seconds) return false;
     return true;
@@ -92,6 +131,7 @@ struct Run {
   int finish() {
     world->shutdown();
     std::fputs(app::battle_summary(*world, frames, timer).c_str(), stdout);
+    if (monkey) std::fputs(monkey->summary(seed).c_str(), stdout);
     return rc;
   }
 };
@@ -129,9 +169,14 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
 
   auto run = std::make_unique<Run>();
   run->lock = std::move(lock);
+  // A monkey run prints its seed, which replays the same input on the same game.
+  std::uint64_t seed = opt.seed;
+  if (opt.monkey && seed == 0)
+    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
+  run->seed = seed;
   engine::WorldDesc wd;
   wd.data_dir = data_dir;
-  wd.seed = opt.seed;
+  wd.seed = seed;
   run->world = std::make_unique<engine::World>(wd, catalogue);
   engine::World& world = *run->world;
   // The command line's window mode is the player's choice from now on; otherwise the window
@@ -203,7 +248,11 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
   run->platform = run->window ? static_cast<engine::Platform*>(run->window.get()) : &run->headless;
   engine::install_systems(world, engine::SystemsDesc{.headless = !run->window, .platform = run->window.get()});
   if (run->window) world.log().info("brinewake: window on " + run->window->name());
+  if (run->window) pin_loaded_modules();  // the GL driver is loaded by now
   run->render = engine::renderer(world);
+  // Showing an offscreen frame hands nothing to the rasteriser: each frame is finished before it
+  // is shown, so that it pays for its own drawing and the driver holds no backlog of frames.
+  if (run->render != nullptr && run->window && run->window->offscreen()) run->render->set_finish_frames(true);
   if (!opt.screenshot.empty() && (run->render == nullptr || !run->render->draws())) {
     std::fprintf(stderr, "brinewake: --screenshot: the renderer could not start (see the log)\n");
     *rc = 1;
@@ -226,6 +275,14 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
   PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
+  if (opt.monkey) {
+    if (run->window) run->hands = std::make_unique<app::SdlHands>(*run->window, world);
+    else run->hands = std::make_unique<app::HeadlessHands>(run->headless);
+    // Its own stream of numbers, so that the game's draws are the same with or without it.
+    run->monkey = std::make_unique<app::Monkey>(seed ^ 0x6d6f6e6b6579ull, *run->hands);
+    std::printf("monkey: seed %llu (--seed %llu replays this run)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
+  }
   world.load_scene(scene);
   return run;
 }
@@ -255,6 +312,8 @@ int play(const app::Options& opt) {
       g_page_run = run.release(), 0, 0);
   return 0;
 #else
+  std::signal(SIGINT, on_stop_signal);
+  std::signal(SIGTERM, on_stop_signal);
   while (run->frame()) {
   }
   return run->finish();
@@ -279,63 +338,16 @@ int main(int argc, char** argv) {
     EM_ASM({ if (Module.brinewakeSaved) Module.brinewakeSaved(); });
   });
 #endif
-  CLI::App cli{"Brinewake: sink the ships crossing the lanes from your submarine."};
-  cli.set_version_flag("--version", std::string("brinewake ") + k_version);
+  CLI::App cli{app::k_description};
   app::Options opt;
-  cli.add_option("--data-dir", opt.data_dir, "Folder for settings, preferences and the log (default: per-user data folder)");
-  cli.add_option_function<std::string>(
-      "--seed",
-      [&](const std::string& s) {
-        auto v = app::parse_seed(s);
-        if (!v) throw CLI::ValidationError("--seed", "expected a whole number from 0 to 18446744073709551615, got " + app::quoted(s));
-        opt.seed = *v;
-      },
-      "Random seed; the same seed replays the same game (default: from the clock)");
-  cli.add_flag("--headless", opt.headless, "Run without a window, sound or rendering");
-  auto* windowed = cli.add_flag("--windowed", opt.windowed, "Play in a window (the default)");
-  cli.add_flag("--fullscreen", opt.fullscreen, "Play full screen")->excludes(windowed);
-  cli.add_option_function<std::string>(
-         "--size",
-         [&](const std::string& s) {
-           if (!app::parse_size(s, opt.width, opt.height))
-             throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1024x768, each from 64 to 16384, got " + app::quoted(s));
-           opt.size_given = true;
-         },
-         "Window size in points, WIDTHxHEIGHT (default: as the window was left, else 1024x768)");
-  cli.add_option("--screenshot", opt.screenshot, "Write a PNG of frame --frames (default 1) and exit");
-  cli.add_option_function<std::string>(
-      "--frames",
-      [&](const std::string& s) {
-        auto v = app::parse_whole(s, 0, app::k_max_frames);
-        if (!v) throw CLI::ValidationError("--frames", "expected a whole number of frames from 0 to 1000000000, got " + app::quoted(s));
-        opt.frames = static_cast<long>(*v);
-      },
-      "Stop after this many frames (0 to 1000000000)");
-  cli.add_option_function<std::string>(
-      "--seconds",
-      [&](const std::string& s) {
-        auto v = app::parse_seconds(s, app::k_max_seconds);
-        if (!v) throw CLI::ValidationError("--seconds", "expected a number of seconds from 0 to 1000000, got " + app::quoted(s));
-        opt.seconds = *v;
-      },
-      "Stop after this many seconds of game time (0 to 1000000)");
-  cli.add_option("--scene", opt.scene, "Start in the named scene");
-  cli.add_flag("--attract", opt.attract, "Let the autopilot play (the attract mode)");
-  cli.add_flag("--low-quality", opt.low_quality,
-               "Simpler shading and fewer sea layers for slow machines, for this run (the settings page stores it)");
-  cli.add_flag("--show-paths", opt.show_paths, "Draw the aircraft's flight paths and drop zones (for tuning)");
-  std::string scores_url;
-  cli.add_option("--scores-url", scores_url,
-                 "Base address of the global high-score service, such as https://scores.example.org "
-                 "(overrides BRINEWAKE_SCORES_URL and brinewake.json; plain http only for loopback)");
-  app::add_subcommands(cli, opt);
+  app::add_command_line(cli, opt);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
   // The game reads the address where it reads the environment's, so one road serves both.
-  if (!scores_url.empty()) setenv("BRINEWAKE_SCORES_URL", scores_url.c_str(), 1);
+  if (!opt.scores_url.empty()) setenv("BRINEWAKE_SCORES_URL", opt.scores_url.c_str(), 1);
   if (auto rc = app::run_subcommand(cli, opt)) return *rc;
   return play(opt);
 }

@@ -16,6 +16,8 @@ struct Options {
   std::optional<double> seconds;
   std::string scene;
   bool attract = false;
+  bool monkey = false;  // seeded random touches, keys and focus changes
+  std::string scores_url;  // the high-score service's base address, when given
   bool low_quality = false;
   bool show_paths = false;  // draws the aircraft's flight paths and drop zones, for tuning
   // Window mode.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 #include "engine/text/format.h"
 #include "game/battle/autopilot.h"
@@ -125,29 +124,22 @@ void attach_autopilot(engine::World& world) {
   if (o.get<LevelWatch>() == nullptr) o.add<LevelWatch>();
 }
 
-void FrameTimer::end(const engine::World& world) {
+void FrameTimer::end(const engine::World& world, double render_ms) {
   auto d = std::chrono::steady_clock::now() - start_;
   double ms = std::chrono::duration<double, std::milli>(d).count();
   if (game_running(world)) {
-    if (!battle_seen_) samples_.clear();  // the frames before the battle began were not one
+    if (!battle_seen_) {  // the frames before the battle began were not one
+      logic_.clear();
+      render_.clear();
+    }
     battle_seen_ = true;
   } else if (battle_seen_) {
     return;
   }
-  samples_.push_back(ms);
-}
-
-double FrameTimer::mean_ms() const {
-  if (samples_.empty()) return 0;
-  return std::accumulate(samples_.begin(), samples_.end(), 0.0) / static_cast<double>(samples_.size());
-}
-
-double FrameTimer::percentile_ms(double p) const {
-  if (samples_.empty()) return 0;
-  std::vector<double> s = samples_;
-  std::size_t k = static_cast<std::size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(s.size() - 1));
-  std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(k), s.end());
-  return s[k];
+  render_ms = std::clamp(render_ms, 0.0, ms);
+  logic_.add(ms - render_ms);
+  if (render_ms > 0) rendered_ = true;
+  render_.add(render_ms);
 }
 
 std::string battle_summary(const engine::World& world, long frames, const FrameTimer& timer) {
@@ -173,8 +165,12 @@ std::string battle_summary(const engine::World& world, long frames, const FrameT
                   BattleTally::crates_called, BattleTally::health_restored, BattleTally::mines_laid,
                   BattleTally::mine_kills);
   }
-  out += format("summary: game logic and physics per frame: mean {0:0.000} ms, p99 {1:0.000} ms over {2} frames\n",
-                timer.mean_ms(), timer.percentile_ms(0.99), timer.count());
+  auto line = [&](const char* what, const engine::FrameStats& s) {
+    out += format("summary: {0} per frame: mean {1:0.000} ms, p99 {2:0.000} ms, max {3:0.000} ms over {4} frames\n", what,
+                  s.mean_ms(), s.percentile_ms(0.99), s.max_ms(), s.count());
+  };
+  line("game logic and physics", timer.logic());
+  if (timer.rendered()) line("rendering", timer.rendering());
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/world.h"
 
 namespace app {
@@ -18,21 +19,23 @@ void start_without_boot(engine::World& world);
 // high-score screen and starts the next battle from the menu, printing each scene and battle.
 void attach_autopilot(engine::World& world);
 
-// Wall-clock cost of world frames (game logic and physics; rendering not included).
+// Wall-clock cost of world frames, the game logic and physics apart from the drawing of the frame.
 class FrameTimer {
  public:
   void begin() { start_ = std::chrono::steady_clock::now(); }
+  // After the frame: `render_ms` is the part of it the renderer took (0 when nothing draws).
   // Keeps the frame's cost only while a battle runs, so the idle frames after a game over do not
   // water the figures down; a run without a battle keeps them all.
-  void end(const engine::World& world);
-  double mean_ms() const;
-  double percentile_ms(double p) const;
-  std::size_t count() const { return samples_.size(); }
+  void end(const engine::World& world, double render_ms = 0);
+  const engine::FrameStats& logic() const { return logic_; }
+  const engine::FrameStats& rendering() const { return render_; }
+  bool rendered() const { return rendered_; }
 
  private:
   std::chrono::steady_clock::time_point start_;
   bool battle_seen_ = false;
-  std::vector<double> samples_;
+  bool rendered_ = false;
+  engine::FrameStats logic_, render_;
 };
 
 // Score, kills, level reached, health, convoy, crates and mines, and frame costs, one per line.

@@ -1,7 +1,9 @@
 // One fixed step of a busy battle: 3 ships moved by code, 40 projectiles in flight that relaunch
 // when they hit a ship or fall into the sea, and 60 pooled effect bodies: the debris of explosions,
 // handed out ten at a time twice a second, thrown up and hidden again two seconds later. Also a
-// harder case: the same world with all 60 effect bodies lying at rest on the sea surface.
+// harder case: the same world with all 60 effect bodies lying at rest on the sea surface. And the
+// scale of it: a step with thousands of projectiles in flight, and with hundreds of boxes at rest
+// side by side on the sea, touching it and each other.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -182,6 +184,83 @@ BENCHMARK(BM_PhysicsStep);
 // The same world with the 60 effect bodies at rest on the sea, touching it all the time.
 void BM_PhysicsStepRestingPile(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_PhysicsStepRestingPile);
+
+// --- scale: how a fixed step's cost grows with the bodies in play ------------------------------
+
+// Projectiles lobbed over the sea in ballistic arcs, relaunched from the launch line when they
+// come down; they meet neither each other nor the sea, as a battle's shots do not.
+class Lob final : public engine::Behaviour {
+ public:
+  void start() override { relaunch(); }
+  void fixed_update() override {
+    if (transform().position().y < -2) relaunch();
+  }
+
+ private:
+  void relaunch() {
+    engine::Random& r = world().random();
+    transform().set_position({r.range(-60.0f, 60.0f), r.range(0.0f, 20.0f), r.range(20.0f, 200.0f)});
+    auto* body = object().get<engine::Body>();
+    body->set_angular_velocity({0, 0, 0});
+    body->set_velocity({r.range(-5.0f, 5.0f), r.range(5.0f, 20.0f), r.range(-30.0f, 30.0f)});
+  }
+};
+
+struct Scale {
+  engine::testing::Harness h{
+      engine::testing::HarnessDesc{.frame_seconds = k_dt, .catalogue = std::make_shared<engine::Catalogue>()}};
+
+  Scale(int n, bool resting) {
+    engine::World& w = h.world();
+    engine::PhysicsWorld& physics = engine::physics(w);
+    physics.set_layer_collision(k_shot_layer, k_sea_layer, false);
+    physics.set_layer_collision(k_shot_layer, k_shot_layer, false);
+    Object& sea = w.create_object("sea");
+    sea.set_layer(k_sea_layer);
+    sea.add<engine::PlaneCollider>();
+    int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    for (int i = 0; i < n; ++i) {
+      Object& o = w.create_object(resting ? "crate" : "shot");
+      if (resting) {
+        // Side by side on the sea, each touching it and its neighbours.
+        o.set_layer(k_debris_layer);
+        o.transform().set_position({static_cast<float>(i % side) * 1.0f, 0.5f, static_cast<float>(i / side) * 1.0f});
+        o.add<engine::Body>(engine::BodyDesc{.mass = 1});
+        o.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {1, 1, 1}});
+      } else {
+        o.set_layer(k_shot_layer);
+        o.add<engine::Body>(engine::BodyDesc{.mass = 2});
+        o.add<engine::CapsuleCollider>(engine::CapsuleColliderDesc{.radius = 0.3f, .height = 1.2f});
+        o.add<Lob>();
+      }
+    }
+    h.step(600);  // the pile settles; every pair, pool and list has reached its working size
+  }
+};
+
+void scale(benchmark::State& state, bool resting) {
+  Scale s(static_cast<int>(state.range(0)), resting);
+  engine::World& w = s.h.world();
+  engine::PhysicsWorld& physics = engine::physics(w);
+  std::uint64_t steps_before = physics.stats().steps;
+  engine::alloc::Scope scope;
+  for (auto _ : state) w.frame(k_dt);
+  auto stats = physics.stats();
+  auto steps = static_cast<double>(stats.steps - steps_before);
+  state.counters["allocs_per_step"] =
+      engine::alloc::available() ? static_cast<double>(scope.allocations()) / std::max(steps, 1.0) : -1;
+  state.counters["pairs"] = stats.pairs;
+  state.counters["touching"] = stats.touching;
+}
+
+// A frame of one fixed step with n projectiles in flight, their behaviours included.
+void BM_ScaleProjectiles(benchmark::State& state) { scale(state, false); }
+BENCHMARK(BM_ScaleProjectiles)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Arg(4000)->Arg(6000)->Arg(8000)
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of one fixed step with n boxes lying side by side on the sea, all touching.
+void BM_ScaleTouching(benchmark::State& state) { scale(state, true); }
+BENCHMARK(BM_ScaleTouching)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,6 +39,7 @@
 #include "game/battle/pool_manager.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
+#include "game/fleet/names.h"
 #include "game/shell/music.h"
 #include "game/shell/my_ui_root.h"
 #include "game/shell/secured_store.h"
@@ -231,6 +232,47 @@ void build_feel(World& w, Object& game_obj, const Hud_objects& hud, bool mayhem)
 
 // --- the scene ------------------------------------------------------------------------------
 
+// What a battle spawns in play, and about as many of each as a busy battle has out at once. They
+// are built (and the sounds they carry made) while the scene loads and wait to be handed out, so
+// that play itself builds nothing; a battle that needs more builds the rest when it first does.
+struct Prewarm {
+  const char* name;
+  int count;
+};
+constexpr Prewarm k_prewarm[] = {
+    {names::Tigerfish, 8},
+    {names::Level, 1},
+    {names::ship_ptboat, 4},
+    {names::ship_frigate, 4},
+    {names::ship_destroyer, 4},
+    {names::ship_ptboat2, 4},
+    {names::ship_destroyer2, 3},
+    {names::ship_cargo, 3},
+    {names::ship_destroyer3, 3},
+    {names::ship_ptboat3, 4},
+    {names::ship_SubU212, 2},
+    {fleet::names::depthcharge, 10},
+    {fleet::names::AT4Shell, 4},
+    {fleet::names::Flame, 4},
+    {fleet::names::tigerfishPT, 6},
+    {fleet::names::tigerfishPT2, 4},
+    {fleet::names::Escaped, 2},
+    {air::names::zero, 3},
+    {air::names::P51, 1},
+    {air::names::HealthCrate, 1},
+    {air::names::healthexplosion, 1},
+    {air::names::ConvoyCrate, 1},
+    {air::names::ConvoyHeal, 1},
+    {air::names::Mine, 6},
+    {air::names::MineSplash, 3},
+    {air::names::SplashEffect, 4},
+    {air::names::Debris, 48},
+};
+
+void prewarm_battle(World& w) {
+  for (const Prewarm& p : k_prewarm) w.prewarm(p.name, p.count);
+}
+
 void build_battle(World& w, bool mayhem) {
   // The mode comes from the secured store, which the menu writes before loading; a scene started
   // on its own says which mode it is.
@@ -306,6 +348,7 @@ void build_battle(World& w, bool mayhem) {
   // The mine launcher takes over the mine button; the health button stays the controller's.
   content::crates::equip_battle(w, {.game = &game_obj, .submarine = &sub_obj, .health_button = hud.health_button,
                                     .mine_button = hud.mine_button});
+  prewarm_battle(w);
 }
 
 // --- templates ------------------------------------------------------------------------------

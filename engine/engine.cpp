@@ -24,10 +24,10 @@ void install_systems(World& world, const SystemsDesc& desc) {
   // renderer draws the frame.
   world.add_system(std::make_unique<ui::UiSystem>(world));
 
-  // Audio: recorded and silent when headless; otherwise the sound device, or silence (without
-  // a record that would grow for the whole run) when there is none.
+  // Audio: silent when headless; otherwise the sound device, or silence when there is none.
+  // Plays are recorded only when asked.
   std::unique_ptr<AudioBackend> sound;
-  bool record = desc.headless;
+  const bool record = desc.record_sounds;
   if (!desc.headless) {
     std::string error;
     sound = make_sdl_audio(&error);

@@ -15,6 +15,23 @@ void AudioSource::on_enable() {
 
 void AudioSource::on_disable() { stop(); }
 
+bool AudioSource::keep_initial() {
+  initial_ = {.clip = clip_, .loop = loop_, .volume = volume_, .pitch = pitch_, .play_on_enable = play_on_enable_, .group = group_};
+  return true;
+}
+
+void AudioSource::restore_initial() {
+  stop();
+  clip_ = initial_.clip;
+  loop_ = initial_.loop;
+  volume_ = initial_.volume;
+  pitch_ = initial_.pitch;
+  play_on_enable_ = initial_.play_on_enable;
+  group_ = initial_.group;
+  shots_ = {};
+  next_shot_ = 0;
+}
+
 void AudioSource::on_detach() {
   stop();
   system_ = nullptr;

@@ -58,6 +58,8 @@ class AudioSource final : public Component {
   void on_enable() override;
   void on_disable() override;
   void on_detach() override;
+  bool keep_initial() override;
+  void restore_initial() override;
 
  private:
   AudioSystem* sys() const { return system_; }
@@ -75,6 +77,7 @@ class AudioSource final : public Component {
   };
   std::array<Shot, 8> shots_{};
   std::size_t next_shot_ = 0;
+  AudioSourceDesc initial_;
 };
 
 }  // namespace engine

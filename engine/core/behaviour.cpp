@@ -16,6 +16,16 @@ void Behaviour::on_detach() {
   world().unregister_behaviour(this);
 }
 
+bool Behaviour::keep_initial() {
+  if (copy_ == nullptr) return false;
+  initial_.reset(copy_(nullptr, *this));
+  return true;
+}
+
+void Behaviour::restore_initial() {
+  if (initial_ != nullptr) copy_(this, *initial_);
+}
+
 bool Behaviour::deliver(std::string_view name, const Value& arg) {
   bool took = false;
   for (std::size_t i = 0; i < receivers_.size(); ++i) {

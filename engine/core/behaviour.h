@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ struct handler_arg<R (C::*)(A)> {
 
 class Behaviour : public Component {
  public:
+  Behaviour() = default;
   ~Behaviour() override;
 
   virtual void start() {}
@@ -127,8 +129,16 @@ class Behaviour : public Component {
   void destroy(const Ref<Object>& o, float delay = 0);
 
  protected:
+  // Copies carry the fields of the game's own behaviour only: receivers, routines and delayed calls
+  // belong to the one on the object.
+  Behaviour(const Behaviour& o) : Component(o) {}
+  Behaviour& operator=(const Behaviour&) { return *this; }
+
   void on_attach() override;
   void on_detach() override;
+  // Any behaviour whose fields can be copied keeps a twin of itself as its template built it.
+  bool keep_initial() override;
+  void restore_initial() override;
 
  private:
   friend class World;
@@ -157,6 +167,7 @@ class Behaviour : public Component {
   bool running_ended_ = false;   // and it ended this behaviour's routines while it ran
   std::vector<Invoke> invokes_;
   bool ticking_invokes_ = false;
+  std::unique_ptr<Component> initial_;
 };
 
 }  // namespace engine

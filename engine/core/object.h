@@ -17,10 +17,12 @@ namespace engine {
 class World;
 class Object;
 class Behaviour;
+struct TemplateInstance;
 
 // Something attached to an object: a behaviour, a body, a collider, a widget, a renderer.
 class Component : public Tracked {
  public:
+  Component() = default;
   ~Component() override = default;
 
   Object& object() const { return *object_; }
@@ -34,6 +36,19 @@ class Component : public Tracked {
   bool removed() const { return removed_; }
 
  protected:
+  // A copy is a detached twin holding the same settings: it belongs to no object and is tracked by
+  // no handle. The world keeps one of each behaviour a template built, to set it back later.
+  Component(const Component&) : Tracked() {}
+  Component& operator=(const Component&) { return *this; }
+
+  // For an object a template built, which the world hands out again once it is destroyed instead
+  // of building a new one: keep_initial() is called when the template has built it and remembers
+  // what the component looks like then; restore_initial() brings that back while the object is out
+  // of play, before it is handed out. A component that returns false keeps its tree from being
+  // reused (it is destroyed as usual).
+  virtual bool keep_initial() { return false; }
+  virtual void restore_initial() {}
+
   // Called when the component joins and leaves its object (engine systems register here).
   virtual void on_attach() {}
   virtual void on_detach() {}
@@ -45,6 +60,16 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class World;
+  friend class Behaviour;
+  // Copies a behaviour of the type it was made as: into `to`, or into a new twin when `to` is null.
+  using CopyFn = Component* (*)(Component* to, const Component& from);
+  template <class T>
+  static Component* copy_as(Component* to, const Component& from) {
+    if (to == nullptr) return new T(static_cast<const T&>(from));
+    static_cast<T&>(*to) = static_cast<const T&>(from);
+    return to;
+  }
+  CopyFn copy_ = nullptr;
   Object* object_ = nullptr;
   bool enabled_ = true;
   bool removed_ = false;
@@ -82,6 +107,8 @@ class Object final : public Tracked {
   template <class T, class... Args>
   T& add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_base_of_v<Behaviour, T> && std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>)
+      c->copy_ = &Component::copy_as<T>;
     T& ref = *c;
     attach(std::move(c));
     return ref;
@@ -113,6 +140,16 @@ class Object final : public Tracked {
     if (!include_inactive && !active_in_hierarchy()) return;
     get_all<T>(out);
     for (Transform* c : transform_.children()) c->object().get_all_in_children<T>(out, include_inactive);
+  }
+  // Calls f(T&) for each such component, without gathering them first (a frame of play allocates
+  // nothing). f must not add or remove objects or components.
+  template <class T, class F>
+  void each_in_children(F&& f, bool include_inactive = false) {
+    if (!include_inactive && !active_in_hierarchy()) return;
+    for (auto& c : components_)
+      if (!c->removed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+    for (Transform* c : transform_.children()) c->object().each_in_children<T>(f, include_inactive);
   }
   template <class T>
   T* get_in_parent() {
@@ -152,6 +189,10 @@ class Object final : public Tracked {
   void set_destroy_pending();
 
   World& world_;
+  // On the root of a tree a template built: what it looked like then, while it can be reused.
+  std::unique_ptr<TemplateInstance> instance_;
+  Object* built_root_ = nullptr;  // on the other objects of such a tree: its root
+  bool parked_ = false;           // destroyed, and waiting with its tree to be reused
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

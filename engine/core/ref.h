@@ -8,6 +8,7 @@
 namespace engine {
 
 class Tracked;
+class World;
 
 // One slot per live object or component. A slot is reused after its owner dies, with a new
 // generation, so stale handles can tell.
@@ -56,6 +57,7 @@ class Tracked {
   HandleTable* handle_table() const { return table_; }
 
  protected:
+  friend class World;  // gives up and takes back the handles of trees it keeps for reuse
   void track(HandleTable& table);
   void untrack();
 
@@ -65,11 +67,34 @@ class Tracked {
   std::uint32_t handle_generation_ = 0;
 };
 
+// While the world sets a tree it built from a template back to its built state (to hand it out
+// again), handles copied from that saved state that point into the tree itself are moved on to the
+// handles the tree has now. Any other handle is left as it is.
+class HandleRemap {
+ public:
+  virtual void apply(std::uint32_t& table, std::uint32_t& index, std::uint32_t& generation) const = 0;
+
+ protected:
+  ~HandleRemap() = default;
+};
+
+namespace detail {
+inline thread_local const HandleRemap* active_remap = nullptr;
+}
+
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
+  Ref(const Ref& o) : table_(o.table_), index_(o.index_), generation_(o.generation_) { remap(); }
+  Ref& operator=(const Ref& o) {
+    table_ = o.table_;
+    index_ = o.index_;
+    generation_ = o.generation_;
+    remap();
+    return *this;
+  }
   Ref(T* p) { reset(p); }
   Ref(T& p) { reset(&p); }
   template <class U>
@@ -102,6 +127,10 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
+  void remap() {
+    if (detail::active_remap != nullptr && table_ != 0) detail::active_remap->apply(table_, index_, generation_);
+  }
+
   std::uint32_t table_ = 0;  // 0: none
   std::uint32_t index_ = 0;
   std::uint32_t generation_ = 0;

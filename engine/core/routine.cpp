@@ -10,6 +10,48 @@ namespace engine {
 using Wait = Routine::promise_type::Wait;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_keep_frames = false;  // the sanitizer must see every frame that is freed
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool k_keep_frames = false;
+#else
+constexpr bool k_keep_frames = true;
+#endif
+#else
+constexpr bool k_keep_frames = true;
+#endif
+
+// Free frames by size in steps of 16 bytes, up to 4 KiB; routines run on the game's thread.
+constexpr std::size_t k_grain = 16, k_sizes = 256;
+void* g_free_frames[k_sizes] = {};
+
+std::size_t frame_size_class(std::size_t n) { return (n + k_grain - 1) / k_grain; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t n) {
+  std::size_t c = frame_size_class(n);
+  if (k_keep_frames && c < k_sizes && g_free_frames[c] != nullptr) {
+    void* p = g_free_frames[c];
+    g_free_frames[c] = *static_cast<void**>(p);
+    return p;
+  }
+  return ::operator new(c < k_sizes ? c * k_grain : n);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t n) noexcept {
+  std::size_t c = frame_size_class(n);
+  if (!k_keep_frames || c >= k_sizes) {
+    ::operator delete(p);
+    return;
+  }
+  *static_cast<void**>(p) = g_free_frames[c];
+  g_free_frames[c] = p;
+}
+
+namespace {
 void report(Routine::promise_type& p);
 }
 

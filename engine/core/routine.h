@@ -32,6 +32,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+    // A routine's frame comes from the frames of routines that have ended, kept by size, so that
+    // starting one in play allocates nothing once one of its size has run.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p, std::size_t n) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

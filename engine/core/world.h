@@ -51,6 +51,41 @@ class Catalogue {
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
 };
 
+// What a tree a template built looked like when it was built, kept on its root so that the world
+// can hand the tree out again after it is destroyed instead of building a new one.
+struct TemplateInstance {
+  const TemplateBuilder* builder = nullptr;
+  bool reusable = true;  // false once part of the tree was lost, moved or changed in make-up
+  struct Member {
+    Object* object = nullptr;
+    Transform* parent = nullptr;  // within the tree; none for the root
+    std::string name, tag;
+    int layer = 0;
+    bool active = true;
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+    bool survives_load = false;
+    std::size_t components = 0;
+    std::vector<bool> enabled;
+  };
+  // Which parts of the root's place the template set itself (the rest comes from create()).
+  bool own_position = false, own_rotation = false, own_scale = false;
+  std::vector<Member> members;  // the root first, then the others in the order they were made
+  // The handles of the tree's objects and components as built, and who has each one now.
+  struct Key {
+    std::uint32_t index = 0, generation = 0;
+    Tracked* now = nullptr;
+  };
+  std::vector<Key> keys;
+  struct Delay {
+    std::size_t member = 0;
+    float seconds = 0;
+  };
+  std::vector<Delay> delays;               // destruction the template itself scheduled
+  std::vector<std::unique_ptr<Object>> parked;  // the other members, while the tree waits
+};
+
 class World {
  public:
   explicit World(const WorldDesc& desc = {}, std::shared_ptr<const Catalogue> catalogue = nullptr);
@@ -94,6 +129,11 @@ class World {
   Ref<Object> create(std::string_view template_name, const glm::vec3& position = {0, 0, 0},
                      const glm::quat& rotation = {1, 0, 0, 0}, Object* parent = nullptr);
   bool has_template(std::string_view name) const;
+  // Builds trees of a template ahead of play and parks them, so that the first `count` create()s
+  // of it in the scene hand out ready trees (whatever their making fetches, such as sounds, is
+  // made now too). Trees of a template that cannot be reused are built once and deleted. Parked
+  // trees go with the scene.
+  void prewarm(std::string_view template_name, int count);
   // Destroyed at the end of the frame, or after `delay` game seconds, with its children.
   void destroy(Object& o, float delay = 0);
   void destroy(const Ref<Object>& o, float delay = 0);
@@ -103,6 +143,8 @@ class World {
   void find_all_with_tag(std::string_view tag, std::vector<Object*>& out) const;
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   std::size_t object_count() const { return objects_.size(); }
+  // Destroyed trees waiting to be handed out again by create().
+  std::size_t parked_count() const { return parked_.size(); }
 
   // --- Scenes ---
   // Starts loading; the swap happens at the end of the frame. An unknown name is logged and
@@ -141,6 +183,12 @@ class World {
   void swap_scene();
   void delete_object(Object* o);
   void collect_destroy(Object& o, std::vector<Object*>& out);
+  void keep_instance(Object& root, std::size_t first_object, std::size_t first_delay);
+  Object* reuse(const TemplateBuilder* b, Object* parent);
+  bool parkable(Object& root) const;
+  void park(Object& root);
+  void drop_parked();
+  void forget_member(Object& o);
 
   struct DelayedDestroy {
     Ref<Object> object;
@@ -166,6 +214,9 @@ class World {
   std::vector<DelayedDestroy> delayed_destroy_;
   std::vector<Object*> pending_component_removal_;
   std::vector<std::unique_ptr<System>> systems_;
+  std::vector<std::unique_ptr<Object>> parked_;  // roots of trees waiting to be reused
+  int building_ = 0;                              // templates being built right now
+  bool prewarming_ = false;
 
   std::string scene_name_;
   std::optional<std::string> pending_scene_;

@@ -117,10 +117,13 @@ class Body final : public Component {
   void on_detach() override;
   void on_enable() override;
   void on_disable() override;
+  bool keep_initial() override;
+  void restore_initial() override;
 
  private:
   friend struct detail::PhysicsImpl;
   BodyDesc desc_;
+  BodyDesc initial_;
   detail::PhysicsImpl* impl_ = nullptr;
   detail::BodyRec* rec_ = nullptr;
 };
@@ -150,10 +153,16 @@ class ConstantForce final : public Component {
  protected:
   void on_attach() override;
   void on_detach() override;
+  bool keep_initial() override {
+    initial_ = desc_;
+    return true;
+  }
+  void restore_initial() override { desc_ = initial_; }
 
  private:
   friend struct detail::PhysicsImpl;
   ConstantForceDesc desc_;
+  ConstantForceDesc initial_;
   detail::PhysicsImpl* impl_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/object.h"
 #include "engine/math/bounds.h"
@@ -53,12 +54,20 @@ class Collider : public Component {
   void on_detach() override;
   void on_enable() override;
   void on_disable() override;
+  bool keep_initial() override;
+  void restore_initial() override;
+  // The size of each kind, as four numbers, for keep_initial.
+  virtual glm::vec4 shape_size() const = 0;
+  virtual void set_shape_size(const glm::vec4& s) = 0;
 
  private:
   friend struct detail::PhysicsImpl;
   Kind kind_;
   bool trigger_;
   glm::vec3 center_;
+  bool initial_trigger_ = false;
+  glm::vec3 initial_center_{0};
+  glm::vec4 initial_size_{0};
   detail::PhysicsImpl* impl_ = nullptr;
   detail::ColliderRec* rec_ = nullptr;
 };
@@ -74,6 +83,10 @@ class BoxCollider final : public Collider {
   explicit BoxCollider(const BoxColliderDesc& d = {}) : Collider(Kind::Box, d.center, d.is_trigger), size_(d.size) {}
   const glm::vec3& size() const { return size_; }
   void set_size(const glm::vec3& s);
+
+ protected:
+  glm::vec4 shape_size() const override { return {size_, 0}; }
+  void set_shape_size(const glm::vec4& s) override { set_size(glm::vec3(s)); }
 
  private:
   glm::vec3 size_;
@@ -91,6 +104,10 @@ class SphereCollider final : public Collider {
       : Collider(Kind::Sphere, d.center, d.is_trigger), radius_(d.radius) {}
   float radius() const { return radius_; }
   void set_radius(float r);
+
+ protected:
+  glm::vec4 shape_size() const override { return {radius_, 0, 0, 0}; }
+  void set_shape_size(const glm::vec4& s) override { set_radius(s.x); }
 
  private:
   float radius_;
@@ -115,6 +132,14 @@ class CapsuleCollider final : public Collider {
   void set_height(float h);
   void set_direction(Axis a);
 
+ protected:
+  glm::vec4 shape_size() const override { return {radius_, height_, static_cast<float>(direction_), 0}; }
+  void set_shape_size(const glm::vec4& s) override {
+    set_radius(s.x);
+    set_height(s.y);
+    set_direction(static_cast<Axis>(static_cast<int>(s.z)));
+  }
+
  private:
   float radius_;
   float height_;
@@ -138,6 +163,10 @@ class PlaneCollider final : public Collider {
   void set_normal(const glm::vec3& n);
   // The normal at unit length; a zero normal counts as straight up.
   glm::vec3 unit_normal() const;
+
+ protected:
+  glm::vec4 shape_size() const override { return {normal_, 0}; }
+  void set_shape_size(const glm::vec4& s) override { set_normal(glm::vec3(s)); }
 
  private:
   glm::vec3 normal_;

@@ -26,14 +26,21 @@ class HeadlessPlatform final : public Platform {
   void touch_cancel(int finger);
   void key_down(Key k);
   void key_up(Key k);
+  // The window losing or gaining the player's attention, as the SDL platform sees it: a loss
+  // lets go of every key and cancels every touch before the game is told.
+  void focus(bool gained);
   void quit() { quit_ = true; }
 
  protected:
   bool pump(World& world) override;
 
  private:
+  struct Queued {
+    InputEvent event;
+    int focus = 0;  // 0: an input event; 1: focus gained; -1: focus lost
+  };
   float frame_;
-  std::vector<InputEvent> queue_;
+  std::vector<Queued> queue_;
   bool quit_ = false;
 };
 

@@ -19,6 +19,18 @@ class Light final : public RenderComponent<Light> {
   Light() = default;
   explicit Light(const LightDesc& d) : desc(d) {}
   LightDesc desc;
+
+ protected:
+  bool keep_initial() override {
+    initial_ = desc;
+    return true;
+  }
+  void restore_initial() override { desc = initial_; }
+
+ private:
+  LightDesc initial_;
+
+ public:
   glm::vec3 direction() const;  // world space, the way the light travels
 
   std::size_t slot = static_cast<std::size_t>(-1);

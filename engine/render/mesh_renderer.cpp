@@ -41,6 +41,38 @@ void MeshRenderer::set_mesh(std::string name) {
   looked_up_ = false;
 }
 
+bool MeshRenderer::keep_initial() {
+  initial_ = std::make_unique<Initial>();
+  initial_->mesh = mesh_;
+  initial_->mesh_name = mesh_name_;
+  initial_->looked_up = looked_up_;
+  if (own_material_) initial_->material = *material_;
+  else initial_->shared = material_;
+  initial_->sorting_order = sorting_order_;
+  return true;
+}
+
+void MeshRenderer::restore_initial() {
+  if (!initial_) return;
+  mesh_ = initial_->mesh;
+  mesh_name_ = initial_->mesh_name;
+  looked_up_ = initial_->looked_up;
+  sorting_order_ = initial_->sorting_order;
+  // A material of its own made in play stays, with the values it started from.
+  if (initial_->shared == nullptr) {
+    if (own_material_) {
+      *material_ = initial_->material;
+    } else {
+      material_ = std::make_shared<Material>(initial_->material);
+      own_material_ = true;
+    }
+  } else if (own_material_) {
+    *material_ = *initial_->shared;
+  } else {
+    material_ = initial_->shared;
+  }
+}
+
 Material& MeshRenderer::material() {
   if (!own_material_) {
     material_ = std::make_shared<Material>(*material_);

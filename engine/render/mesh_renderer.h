@@ -3,6 +3,7 @@
 // render system.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/object.h"
@@ -58,6 +59,10 @@ class MeshRenderer final : public RenderComponent<MeshRenderer> {
   std::size_t slot = static_cast<std::size_t>(-1);
   std::uint64_t serial = 0;
 
+ protected:
+  bool keep_initial() override;
+  void restore_initial() override;
+
  private:
   mutable MeshPtr mesh_;
   std::string mesh_name_;
@@ -65,6 +70,15 @@ class MeshRenderer final : public RenderComponent<MeshRenderer> {
   MaterialPtr material_;
   bool own_material_ = true;
   int sorting_order_ = 0;
+  struct Initial {
+    MeshPtr mesh;
+    std::string mesh_name;
+    bool looked_up = false;
+    MaterialPtr shared;  // empty: it had a material of its own, as below
+    Material material;
+    int sorting_order = 0;
+  };
+  std::unique_ptr<Initial> initial_;
 };
 
 }  // namespace engine

@@ -143,6 +143,21 @@ void ParticleSystem::on_attach() {
   if (system_ != nullptr) rng_ = system_->next_particle_seed() | 1;
 }
 
+bool ParticleSystem::keep_initial() {
+  initial_ = std::make_unique<ParticleSystemDesc>(desc_);
+  initial_material_ = material_;
+  return true;
+}
+
+void ParticleSystem::restore_initial() {
+  if (!initial_) return;
+  stop(true);
+  desc_ = *initial_;
+  material_ = initial_material_;
+  time_ = 0;
+  emit_carry_ = 0;
+}
+
 void ParticleSystem::on_enable() {
   RenderComponent::on_enable();
   if (desc_.play_on_enable) play();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -116,6 +117,8 @@ class ParticleSystem final : public RenderComponent<ParticleSystem> {
 
  protected:
   void on_attach() override;
+  bool keep_initial() override;
+  void restore_initial() override;
   void on_enable() override;
   void on_disable() override;
 
@@ -126,6 +129,8 @@ class ParticleSystem final : public RenderComponent<ParticleSystem> {
 
   ParticleSystemDesc desc_;
   MaterialPtr material_;
+  std::unique_ptr<ParticleSystemDesc> initial_;
+  MaterialPtr initial_material_;
   std::vector<Particle> particles_;
   std::size_t count_ = 0;
   bool playing_ = false;

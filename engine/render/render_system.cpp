@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "engine/core/world.h"
@@ -21,7 +22,14 @@ constexpr std::size_t k_no_slot = static_cast<std::size_t>(-1);
 }
 
 RenderSystem::RenderSystem(World& world, std::unique_ptr<RenderBackend> backend)
-    : world_(world), backend_(std::move(backend)) {}
+    : world_(world), backend_(std::move(backend)) {
+  // The lists of what takes part start at the size of a busy battle, so showing things in play
+  // does not grow them.
+  renderers_.reserve(2048);
+  particles_.reserve(512);
+  texts_.reserve(256);
+  lights_.reserve(16);
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -202,7 +210,9 @@ void RenderSystem::end_frame() {
   stats_ = {};
   bool want = capture_;
   capture_ = false;
+  auto start = std::chrono::steady_clock::now();
   bool got = backend_->render(*this, want ? &image_ : nullptr);
+  stats_.render_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (want) captured_ok_ = got;
 }
 

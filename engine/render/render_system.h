@@ -44,6 +44,9 @@ struct RenderStats {
   int glyphs = 0;
   int widgets = 0;  // UI widgets drawn
   int programs = 0;  // distinct shader programs the frame used (each a set of shading features)
+  // Wall time of drawing and showing the frame; with finished frames (set_finish_frames) it
+  // includes the rasteriser's work on it.
+  double render_ms = 0;
 };
 
 class RenderSystem final : public System {

@@ -59,8 +59,19 @@ class TextMesh final : public RenderComponent<TextMesh> {
 
   std::size_t slot = static_cast<std::size_t>(-1);
 
+ protected:
+  bool keep_initial() override {
+    initial_ = desc_;
+    return true;
+  }
+  void restore_initial() override {
+    desc_ = initial_;
+    ++version_;
+  }
+
  private:
   TextMeshDesc desc_;
+  TextMeshDesc initial_;
   std::uint64_t version_ = 1;
   mutable std::uint64_t laid_out_ = 0;
   mutable const Font* laid_font_ = nullptr;

@@ -140,7 +140,13 @@ std::string Arg::to_string(std::string_view pattern) const {
 
 std::string format_args(std::string_view f, std::initializer_list<Arg> args) {
   std::string out;
-  out.reserve(f.size() + 16);
+  format_args_to(out, f, args);
+  return out;
+}
+
+void format_args_to(std::string& out, std::string_view f, std::initializer_list<Arg> args) {
+  out.clear();
+  out.reserve(f.size());  // short texts stay in the string itself
   std::size_t i = 0;
   while (i < f.size()) {
     char c = f[i];
@@ -190,7 +196,6 @@ std::string format_args(std::string_view f, std::initializer_list<Arg> args) {
       ++i;
     }
   }
-  return out;
 }
 
 }  // namespace engine::text

@@ -40,10 +40,16 @@ class Arg {
 };
 
 std::string format_args(std::string_view fmt, std::initializer_list<Arg> args);
+// The same into `out`, replacing what it held: a text made again and again keeps its buffer.
+void format_args_to(std::string& out, std::string_view fmt, std::initializer_list<Arg> args);
 
 template <class... A>
 std::string format(std::string_view fmt, const A&... args) {
   return format_args(fmt, {Arg(args)...});
+}
+template <class... A>
+void format_to(std::string& out, std::string_view fmt, const A&... args) {
+  format_args_to(out, fmt, {Arg(args)...});
 }
 
 // A number with a custom pattern of '0', '#', '.', ','  ("0000000" pads to seven digits).

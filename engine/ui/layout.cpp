@@ -47,13 +47,12 @@ void Root::on_detach() {
 }
 
 Bounds relative_bounds(const Transform& frame, Object& o, bool include_hidden) {
-  std::vector<Widget*> widgets;
-  o.get_all_in_children<Widget>(widgets, include_hidden);
   constexpr float inf = std::numeric_limits<float>::infinity();
   glm::vec3 lo{inf}, hi{-inf};
   bool any = false;
-  for (Widget* w : widgets) {
-    if (!include_hidden && !w->enabled()) continue;
+  o.each_in_children<Widget>([&](Widget& widget) {
+    Widget* w = &widget;
+    if (!include_hidden && !w->enabled()) return;
     Rect r = w->local_rect();
     const glm::vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
     for (const glm::vec2& c : corners) {
@@ -62,7 +61,7 @@ Bounds relative_bounds(const Transform& frame, Object& o, bool include_hidden) {
       hi = glm::max(hi, p);
     }
     any = true;
-  }
+  }, include_hidden);
   if (!any) return {};
   return {.centre = (lo + hi) * 0.5f, .extents = (hi - lo) * 0.5f, .size = hi - lo, .empty = false};
 }

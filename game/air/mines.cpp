@@ -94,8 +94,9 @@ void Mine::update() {
 }
 
 void Mine::splash_down() {
-  // From here on code holds it on the water: the colliders stay, so ships still run into it.
-  if (auto* body = object().get<engine::Body>()) object().remove(*body);
+  // From here on code holds it on the water: the body is switched off and the colliders stay, so
+  // ships still run into it. (Switched off, not removed, so a later mine can reuse this one.)
+  if (auto* body = object().get<engine::Body>()) body->set_enabled(false);
   bobing = true;
   pos = transform().position();
   rot = engine::math::look_rotation({0, 0, 1});

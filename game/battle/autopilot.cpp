@@ -11,6 +11,7 @@
 #include "game/battle/canon.h"
 #include "game/battle/game.h"
 #include "game/battle/gen.h"
+#include "game/battle/pause.h"
 #include "game/battle/score.h"
 #include "game/battle/submarine.h"
 #include "game/fleet/vessel.h"
@@ -201,6 +202,21 @@ void Autopilot::update() {
     if (down_) in.queue_touch_end(k_finger_id + finger_);
     if (gun_down_) in.queue_touch_end(k_gun_finger_id);
     down_ = gun_down_ = false;
+    return;
+  }
+  if (resume_key_down_) {
+    in.queue_key(engine::Key::Escape, false);
+    resume_key_down_ = false;
+  }
+  if (Pause::paused()) {
+    // Something paused the battle (a tap that met the pause button): a player would resume it.
+    // Held on, the game clock would stand still for the rest of the run.
+    if (down_) in.queue_touch_end(k_finger_id + finger_);
+    if (gun_down_) in.queue_touch_end(k_gun_finger_id);
+    down_ = gun_down_ = false;
+    in.queue_key(engine::Key::Escape, true);
+    resume_key_down_ = true;
+    next_change_ = 0;
     return;
   }
   float now = static_cast<float>(world().clock().time());

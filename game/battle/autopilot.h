@@ -2,7 +2,8 @@
 // touches the screen through the same input road as a finger: one finger taps the sea-surface point
 // ahead of the nearest enemy ship in the torpedo area, and another holds the sky area so that the deck
 // gun's bullets meet incoming torpedoes, convoy crates and aircraft where they will be. The torpedo
-// finger also taps the HUD's health and mine buttons when they are ready and worth pressing.
+// finger also taps the HUD's health and mine buttons when they are ready and worth pressing. A
+// battle found paused is resumed, as a player would.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -57,6 +58,7 @@ class Autopilot final : public engine::Behaviour {
   std::vector<engine::Object*> targets_;
   int finger_ = 0;
   bool down_ = false;
+  bool resume_key_down_ = false;  // Escape, pressed to resume a paused battle, let go next frame
   bool on_button_ = false;  // the finger down is a button tap: it stays where it is
   float next_change_ = 0;
   // Last positions seen, to lead moving ships.

@@ -97,13 +97,13 @@ void Feedback::ship_down(glm::vec3 at) {
   if (b == nullptr) return;
   b->transform().set_position(at);
   b->set_active(true);
-  std::vector<engine::ParticleSystem*> systems;
-  b->get_all_in_children<engine::ParticleSystem>(systems, true);
-  for (auto* p : systems) {
-    p->stop(true);
-    p->play();
-    p->emit(p->desc().max_particles);
-  }
+  b->each_in_children<engine::ParticleSystem>(
+      [](engine::ParticleSystem& p) {
+        p.stop(true);
+        p.play();
+        p.emit(p.desc().max_particles);
+      },
+      true);
   if (auto* a = b->get<engine::AudioSource>()) a->play();
 }
 

@@ -36,7 +36,7 @@ void Pause::update() {
 void Pause::OnPausePressed() {
   // Once the battle is over there is nothing to pause; a battle paused before it ended (it
   // cannot end while paused) can always be resumed.
-  if (state == PauseState::Running && !Game::game_running()) return;
+  if (leaving_ || (state == PauseState::Running && !Game::game_running())) return;
   Feedback::Button();
   if (state == PauseState::Running) {
     state = PauseState::Paused;
@@ -59,6 +59,7 @@ void Pause::OnMenuPressed() {
   Feedback::Button();
   // The menu's own timers run on game time: it must not start with the clock stopped.
   state = PauseState::Running;
+  leaving_ = true;
   world().clock().set_time_scale(1);
   world().load_scene(shell::names::menuscene);
 }

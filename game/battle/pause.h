@@ -22,4 +22,9 @@ class Pause final : public engine::Behaviour {
 
   PauseState state = PauseState::Running;
   engine::Ref<engine::Object> PausePanel;
+
+ private:
+  // Set once the menu is on its way: a toggle in the frame that remains (a key, a lost focus)
+  // would otherwise stop the clock of the menu.
+  bool leaving_ = false;
 };

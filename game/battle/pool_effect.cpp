@@ -15,14 +15,13 @@ void PoolEffect::on_enable() {
 
 void PoolEffect::restart() {
   ++restarts;
-  if (!looked_up_) {
-    object().get_all_in_children<engine::ParticleSystem>(systems_, true);
-    looked_up_ = true;
-  }
-  for (auto* p : systems_) {
-    p->stop(true);
-    p->play();
-    if (burst > 0) p->emit(burst);
-  }
+  int n = burst;
+  object().each_in_children<engine::ParticleSystem>(
+      [n](engine::ParticleSystem& p) {
+        p.stop(true);
+        p.play();
+        if (n > 0) p.emit(n);
+      },
+      true);
   if (auto* a = object().get<engine::AudioSource>()) a->play();
 }

@@ -3,13 +3,7 @@
 // bursts again at its new place.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/behaviour.h"
-
-namespace engine {
-class ParticleSystem;
-}
 
 class PoolEffect final : public engine::Behaviour {
  public:
@@ -22,9 +16,4 @@ class PoolEffect final : public engine::Behaviour {
   void restart();
   void on_enable() override;
   int restarts = 0;
-
- private:
-  // Looked up on the first start and kept: a pooled effect allocates nothing when reused.
-  std::vector<engine::ParticleSystem*> systems_;
-  bool looked_up_ = false;
 };

@@ -18,9 +18,7 @@
 namespace {
 
 void switch_model_on(engine::Object& o) {
-  std::vector<engine::MeshRenderer*> models;
-  o.get_all_in_children<engine::MeshRenderer>(models, true);
-  for (auto* m : models) m->set_enabled(true);
+  o.each_in_children<engine::MeshRenderer>([](engine::MeshRenderer& m) { m.set_enabled(true); }, true);
 }
 
 void play_once(engine::Object& o, const engine::AudioClipPtr& clip) {

@@ -36,9 +36,7 @@ template <class F>
 void each_effect(const engine::Ref<engine::Object>& fx, F&& f) {
   engine::Object* o = fx.get();
   if (o == nullptr) return;
-  std::vector<engine::ParticleSystem*> systems;
-  o->get_all_in_children<engine::ParticleSystem>(systems, true);
-  for (auto* p : systems) f(*p);
+  o->each_in_children<engine::ParticleSystem>(f, true);
 }
 
 void play_once(engine::Object& o, const engine::AudioClipPtr& clip) {
@@ -83,9 +81,7 @@ void Vessel::start() {
   state = State::IDLE;
   hits_recieved = 0;
   if (r.model_switched_on) {
-    std::vector<engine::MeshRenderer*> models;
-    object().get_all_in_children<engine::MeshRenderer>(models, true);
-    for (auto* m : models) m->set_enabled(true);
+    object().each_in_children<engine::MeshRenderer>([](engine::MeshRenderer& m) { m.set_enabled(true); }, true);
   }
   ship_speed = world().random().range(0, 1000) <= 700 ? r.slow_speed : r.fast_speed;
   state = State::RUNNING;

@@ -132,7 +132,8 @@ engine::Routine ScoreClient::GetScoreFromServer() {
   }
 }
 
-bool ScoreClient::StoreTable(const std::string& body) {
+bool ParseGlobalTable(const std::string& body, std::vector<GlobalRow>& rows, int* bad_row, const char** problem) {
+  rows.clear();
   // Split at every tab and every newline, keeping empty fields.
   std::vector<std::string> f;
   std::size_t start = 0;
@@ -144,29 +145,39 @@ bool ScoreClient::StoreTable(const std::string& body) {
   }
   const std::size_t L = f.size();
   const std::size_t n = (L - (L % 2)) / 3;
-  struct Row {
-    std::string name;
-    int score = 0;
-    int rank = 0;
-  };
-  std::vector<Row> rows;
-  // Row 0 is stored even when the reply has no final newline and so yields no whole row.
-  for (std::size_t k = 0; k == 0 || (k < n && k < static_cast<std::size_t>(MAXENTRIES)); ++k) {
-    Row r;
-    const char* problem = nullptr;
-    if (3 * k + 2 >= L) problem = "fewer than three fields";
-    else if (!parse_int(f[3 * k + 1], r.score)) problem = "the score is not a decimal integer";
-    else if (!parse_int(f[3 * k + 2], r.rank)) problem = "the rank is not a decimal integer";
-    if (problem != nullptr) {
-      // Nothing is half-changed: the cached table stays as it was, unsaved and not redrawn.
-      D::logx("The global high-score table was not stored: row {0} is malformed ({1})", static_cast<int>(k), problem);
+  // Row 0 is read even when the reply has no final newline and so yields no whole row.
+  for (std::size_t k = 0; k == 0 || (k < n && k < static_cast<std::size_t>(ScoreClient::MAXENTRIES)); ++k) {
+    GlobalRow r;
+    const char* bad = nullptr;
+    if (3 * k + 2 >= L) bad = "fewer than three fields";
+    else if (!parse_int(f[3 * k + 1], r.score)) bad = "the score is not a decimal integer";
+    else if (!parse_int(f[3 * k + 2], r.rank)) bad = "the rank is not a decimal integer";
+    if (bad != nullptr) {
+      rows.clear();
+      if (bad_row != nullptr) *bad_row = static_cast<int>(k);
+      if (problem != nullptr) *problem = bad;
       return false;
     }
-    r.name = f[3 * k].empty() ? "Unknown" : f[3 * k];
+    std::string& name = f[3 * k];
+    if (name.empty()) r.name = "Unknown";
+    else if (!engine::text::is_valid_utf8(name)) r.name = engine::text::ascii_bytes(name);
+    else r.name = std::move(name);
     rows.push_back(std::move(r));
   }
+  return true;
+}
+
+bool ScoreClient::StoreTable(const std::string& body) {
+  std::vector<GlobalRow> rows;
+  int bad_row = 0;
+  const char* problem = "";
+  if (!ParseGlobalTable(body, rows, &bad_row, &problem)) {
+    // Nothing is half-changed: the cached table stays as it was, unsaved and not redrawn.
+    D::logx("The global high-score table was not stored: row {0} is malformed ({1})", bad_row, problem);
+    return false;
+  }
   int k = 0;
-  for (const Row& r : rows) board_.SetGlobalEntry(k++, r.name, r.score, r.rank);
+  for (const GlobalRow& r : rows) board_.SetGlobalEntry(k++, r.name, r.score, r.rank);
   for (; k < MAXENTRIES; ++k) board_.SetGlobalEntry(k, "- Empty -", 0, 0);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/routine.h"
 #include "engine/net/http.h"
@@ -28,6 +29,21 @@ class ScoreBoard {
   // No service is set: nothing will arrive, so the panel must not ask the player to wait.
   virtual void ShowOffline() { ShowPleaseWait(false); }
 };
+
+// One row of the global table as the service sends it.
+struct GlobalRow {
+  std::string name;
+  int score = 0;
+  int rank = 0;
+};
+
+// Reads the service's table reply: rows of name, score and rank, separated by tabs and ended by
+// newlines, at most ScoreClient::MAXENTRIES of them (a first row without its newline counts). An
+// empty name reads as "Unknown"; a name that is not UTF-8 keeps its ASCII and reads '?' for the
+// rest, so that it can be shown and stored. False, with the row and the problem, when a row is
+// malformed: then `rows` is left empty.
+bool ParseGlobalTable(const std::string& body, std::vector<GlobalRow>& rows, int* bad_row = nullptr,
+                      const char** problem = nullptr);
 
 // MD5 of the ASCII bytes of input (every other character counts as '?'), 32 uppercase hex digits.
 std::string Md5Sum(std::string_view input);

@@ -1,5 +1,6 @@
 #include "game/shell/diagnostics.h"
 
+#include <charconv>
 #include <csignal>
 
 #include "engine/core/log.h"
@@ -9,8 +10,20 @@ bool D::break_on_assert = false;
 int D::breaks = 0;
 
 void D::write_numbered(const std::string& text) {
-  engine::log_info("VOX " + std::to_string(cnt) + " " + text);
+  thread_local std::string numbered;
+  numbered.assign("VOX ");
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, cnt).ptr;
+  numbered.append(digits, end);
+  numbered += ' ';
+  numbered += text;
+  engine::log_info(numbered);
   ++cnt;
+}
+
+std::string& D::line() {
+  thread_local std::string buffer;
+  return buffer;
 }
 
 void D::write_info(const std::string& text) { engine::log_info(text); }

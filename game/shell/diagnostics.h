@@ -12,21 +12,26 @@ class D {
   // Number of the next logx line; counts every logx line of the run, across scene loads.
   static int cnt;
 
+  // Each line is made in one buffer kept for the thread, so logging in play allocates nothing.
   template <class... A>
   static void logx(std::string_view format, const A&... args) {
-    write_numbered(engine::text::format(format, args...));
+    engine::text::format_to(line(), format, args...);
+    write_numbered(line());
   }
   template <class... A>
   static void log(std::string_view format, const A&... args) {
-    write_info(engine::text::format(format, args...));
+    engine::text::format_to(line(), format, args...);
+    write_info(line());
   }
   template <class... A>
   static void warn(std::string_view format, const A&... args) {
-    write_warn(engine::text::format(format, args...));
+    engine::text::format_to(line(), format, args...);
+    write_warn(line());
   }
   template <class... A>
   static void error(std::string_view format, const A&... args) {
-    write_error(engine::text::format(format, args...));
+    engine::text::format_to(line(), format, args...);
+    write_error(line());
   }
 
   static void assert_(bool condition) { assert_(condition, "", true); }
@@ -38,6 +43,7 @@ class D {
   static int breaks;  // debugger breaks requested so far
 
  private:
+  static std::string& line();
   static void write_numbered(const std::string& text);
   static void write_info(const std::string& text);
   static void write_warn(const std::string& text);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -60,6 +61,22 @@ TEST(WindowMode, WithoutADisplayItSaysSoAndStopsByItself) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("no display found"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("summary: scene renderdemo, 0.5 s of game time, 30 frames"), std::string::npos) << r.output;
+  // The drawing of a frame is reported apart from its logic and physics, with the maximum.
+  for (const char* what : {"game logic and physics", "rendering"}) {
+    std::size_t at = r.output.find(std::string("summary: ") + what + " per frame: ");
+    ASSERT_NE(at, std::string::npos) << what << ": " << r.output;
+    double mean = -1, p99 = -1, max = -1;
+    int frames = -1;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at + std::strlen("summary: ") + std::strlen(what),
+                          " per frame: mean %lf ms, p99 %lf ms, max %lf ms over %d frames", &mean, &p99, &max, &frames),
+              4)
+        << r.output;
+    EXPECT_EQ(frames, 30) << what;
+    EXPECT_LE(mean, max) << what;
+    if (std::string(what) == "rendering") {
+      EXPECT_GT(mean, 0);
+    }
+  }
 }
 
 TEST(WindowMode, BadOptionsAreRefusedWithTheReason) {
@@ -91,6 +108,7 @@ TEST(WindowMode, TheAttractSummaryCountsCratesAndMines) {
   engine::testing::TempDir dir;
   Outcome r = run("", "--headless --attract --scene gamescene --seed 1 --seconds 90 --data-dir " + dir.path().string());
   ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("summary: rendering"), std::string::npos) << "nothing is drawn headless";
   int crates = -1, restored = -1, laid = -1, kills = -1;
   std::size_t at = r.output.find("summary: crates called");
   ASSERT_NE(at, std::string::npos) << r.output;

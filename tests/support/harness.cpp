@@ -38,12 +38,13 @@ void Harness::open() {
   WorldDesc wd;
   wd.data_dir = data_dir_;
   wd.seed = desc_.seed;
-  wd.log = LogDesc{.console = false, .capture = true};
+  wd.log = LogDesc{.console = false, .capture = desc_.keep_records};
   wd.log_to_file = false;
   wd.device_id = desc_.device_id;
   wd.screen = desc_.screen;
   world_ = std::make_unique<World>(wd, desc_.catalogue);
-  if (desc_.install_systems) install_systems(*world_, SystemsDesc{.headless = true});
+  if (desc_.install_systems)
+    install_systems(*world_, SystemsDesc{.headless = true, .record_sounds = desc_.keep_records && desc_.record_sounds});
 }
 
 void Harness::restart() {

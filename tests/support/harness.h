@@ -33,6 +33,10 @@ struct HarnessDesc {
   std::string device_id = "test-device-0001";
   std::filesystem::path data_dir;              // empty: a fresh temporary folder
   bool install_systems = true;
+  // Keep the log's lines (and, with record_sounds, the sounds played) for the test to read. Off for
+  // runs that count allocations: keeping them is the harness's own cost, not the game's.
+  bool keep_records = true;
+  bool record_sounds = true;  // the audio system keeps every play for the test to read
 };
 
 class Harness {

@@ -45,11 +45,91 @@ void DynamicsWorld::createPredictiveContacts(btScalar dt) {
   if (!sweeping.empty()) createPredictiveContactsInternal(sweeping.data(), static_cast<int>(sweeping.size()), dt);
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool k_recycle_blocks = false;  // the sanitizer must see every block Bullet frees
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool k_recycle_blocks = false;
+#else
+constexpr bool k_recycle_blocks = true;
+#endif
+#else
+constexpr bool k_recycle_blocks = true;
+#endif
+
+// Bullet makes and frees small blocks as pairs come and go: contact records past its pools, the
+// child lists of a compound pair, broadphase nodes. Freed blocks wait here by size and are handed
+// out again, so once the busiest moment of a scene has passed Bullet takes nothing more from the
+// heap. Kept for the whole process (Bullet's allocator is process-wide) and never shrinks.
+class BlockPool {
+ public:
+  void* take(std::size_t n) {
+    std::size_t cls = size_class(n);
+    if (cls != 0) {
+      std::lock_guard lock(mutex_);
+      if (void* p = free_[cls]) {
+        free_[cls] = *static_cast<void**>(p);
+        return p;
+      }
+    }
+    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + (cls != 0 ? class_bytes(cls) : n)));
+    h->cls = cls;
+    return h + 1;
+  }
+  void give(void* p) {
+    if (p == nullptr) return;
+    Header* h = static_cast<Header*>(p) - 1;
+    if (h->cls == 0) {
+      ::operator delete(h);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    *static_cast<void**>(p) = free_[h->cls];
+    free_[h->cls] = p;
+  }
+
+ private:
+  // Steps of 16 bytes up to 8 KiB, then doubling sizes up to 4 MiB (the solver's arrays for a big
+  // pile); anything larger is not kept.
+  static constexpr std::size_t k_grain = 16, k_fine = 512, k_fine_bytes = k_grain * k_fine;
+  static constexpr std::size_t k_coarse = 10, k_classes = k_fine + k_coarse;
+  static std::size_t size_class(std::size_t n) {
+    if (n < k_fine_bytes) return std::max<std::size_t>(1, (n + k_grain - 1) / k_grain);
+    std::size_t c = k_fine, bytes = k_fine_bytes * 2;
+    while (bytes < n && c < k_classes) {
+      bytes *= 2;
+      ++c;
+    }
+    return c < k_classes ? c : 0;
+  }
+  static std::size_t class_bytes(std::size_t c) {
+    return c < k_fine ? c * k_grain : k_fine_bytes * (std::size_t{2} << (c - k_fine));
+  }
+  struct alignas(16) Header {
+    std::size_t cls;  // 0: a block too large to keep, straight from and back to the heap
+  };
+  std::mutex mutex_;
+  void* free_[k_classes] = {};
+};
+
+BlockPool& block_pool() {
+  static BlockPool* pool = new BlockPool;  // outlives every world, whatever the exit order
+  return *pool;
+}
+
+}  // namespace
+
 BulletAllocator::BulletAllocator() {
   static std::once_flag once;
   std::call_once(once, [] {
-    btAlignedAllocSetCustom([](std::size_t n) -> void* { return ::operator new(n); },
-                            [](void* p) { ::operator delete(p); });
+    if (k_recycle_blocks)
+      btAlignedAllocSetCustom([](std::size_t n) -> void* { return block_pool().take(n); },
+                              [](void* p) { block_pool().give(p); });
+    else
+      btAlignedAllocSetCustom([](std::size_t n) -> void* { return ::operator new(n); },
+                              [](void* p) { ::operator delete(p); });
   });
 }
 
@@ -76,6 +156,13 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& owner)
   dynamics_.setGravity(to_bt(owner.gravity()));
   // Parked objects are skipped; static ones are updated whenever they are placed.
   dynamics_.setForceUpdateAllAabbs(false);
+  // The working lists start at the size of a busy battle, so play does not grow them.
+  constexpr std::size_t k_busy = 1024;
+  dirty_bodies_.reserve(k_busy);
+  dirty_colliders_.reserve(k_busy);
+  touching_.reserve(k_busy);
+  fresh_.reserve(k_busy);
+  previous_.reserve(k_busy);
 }
 
 PhysicsImpl::~PhysicsImpl() {
@@ -133,6 +220,10 @@ void PhysicsImpl::add(Body& b) {
   dynamics_.addRigidBody(rec->rb.get(), 0, 0);
   rec->rb->setCollisionFlags(rec->rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   stow(*rec->rb);
+  // Room for the colliders of a body with several, so that a body first taking part in play (one
+  // built while its scene loaded) does not grow its lists.
+  rec->members.reserve(8);
+  rec->followers.reserve(2);
   b.rec_ = rec.get();
   bodies_.push_back(std::move(rec));
 }

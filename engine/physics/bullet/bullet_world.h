@@ -124,7 +124,8 @@ struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// Routes Bullet's allocations through operator new, where the allocation counter sees them.
+// Routes Bullet's allocations through operator new, where the allocation counter sees them, and
+// hands the blocks Bullet frees back to it instead of returning them to the heap.
 struct BulletAllocator {
   BulletAllocator();
 };

@@ -13,6 +13,7 @@ using detail::to_glm;
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   matrix_.fill(k_all_layers);
   impl_ = std::make_unique<detail::PhysicsImpl>(*this);
+  events_.reserve(512);  // a busy step's contacts, so play does not grow the list
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -87,6 +88,23 @@ void changed(detail::PhysicsImpl* impl, detail::BodyRec* rec) {
   impl->flush();
 }
 }  // namespace
+
+bool Body::keep_initial() {
+  initial_ = desc_;
+  initial_.velocity = velocity();
+  initial_.angular_velocity = angular_velocity();
+  return true;
+}
+
+void Body::restore_initial() {
+  desc_ = initial_;
+  changed(impl_, rec_);
+  if (rec_ != nullptr) {
+    rec_->rb->clearForces();
+    rec_->rb->setLinearVelocity(to_bt(initial_.velocity * impl_->linear_factor(*rec_)));
+    rec_->rb->setAngularVelocity(to_bt(initial_.angular_velocity * impl_->angular_factor(*rec_)));
+  }
+}
 
 void Body::set_mass(float m) {
   desc_.mass = m;
@@ -240,6 +258,19 @@ void Collider::on_attach() {
 void Collider::on_detach() {
   if (impl_ != nullptr) impl_->remove(*this);
   impl_ = nullptr;
+}
+
+bool Collider::keep_initial() {
+  initial_trigger_ = trigger_;
+  initial_center_ = center_;
+  initial_size_ = shape_size();
+  return true;
+}
+
+void Collider::restore_initial() {
+  set_trigger(initial_trigger_);
+  if (center_ != initial_center_) set_center(initial_center_);
+  if (shape_size() != initial_size_) set_shape_size(initial_size_);
 }
 
 void Collider::on_enable() {

@@ -89,6 +89,20 @@ TEST_F(AudioFixture, DestroyingTheObjectSilencesItsSounds) {
   EXPECT_EQ(backend.voice_count(), 0u);
 }
 
+// A run keeps no record of its sounds, or a long headless run would grow by one entry per sound.
+TEST(AudioSystem, RecordsPlaysOnlyWhenAsked) {
+  Harness h{{.record_sounds = false}};
+  engine::AudioSystem& audio = *engine::audio(h.world());
+  engine::Object& ship = h.world().create_object("ship_frigate");
+  AudioSource& source = ship.add<AudioSource>();
+  source.set_clip(tone("Sfx_Sinking", 0.5f));
+  EXPECT_FALSE(audio.recording());
+  for (int i = 0; i < 3; ++i) source.play_one_shot(tone("Sfx_Ping", 0.1f));
+  source.play();
+  EXPECT_TRUE(source.is_playing());
+  EXPECT_TRUE(audio.plays().empty());
+}
+
 TEST(AudioSystem, ClipsByNameMasterVolumeAndUnknownNames) {
   Harness h;
   auto& audio = *engine::audio(h.world());

@@ -294,3 +294,29 @@ TEST(SdlPlatform, TheWindowsSizeAndPlaceAreRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+// The headless platform's focus change reaches the game as a window's does, so a monkey run
+// without a window meets the same pause and the same lost touches.
+TEST(HeadlessPlatform, LosingFocusTellsTheSceneAndLetsGoOfKeysAsAWindowDoes) {
+  engine::testing::Harness h;
+  engine::Object& root = h.world().create_object("Game");
+  auto& probe = h.world().create_object("Pause", &root).add<FocusProbe>();
+  h.platform().key_down(Key::Right);
+  h.platform().touch_begin(3, {200, 300});
+  h.step();
+  h.platform().focus(false);
+  h.step();
+  EXPECT_EQ(probe.heard, std::vector<bool>{false});
+  EXPECT_FALSE(h.world().input().key(Key::Right));
+  EXPECT_TRUE(h.world().input().key_up(Key::Right));
+  ASSERT_EQ(h.world().input().touch_count(), 1);
+  EXPECT_EQ(h.world().input().touch(0).phase, TouchPhase::Canceled);
+  h.platform().focus(true);
+  h.step();
+  EXPECT_EQ(probe.heard, (std::vector<bool>{false, true}));
+  EXPECT_EQ(h.world().input().touch_count(), 0);
+}
+
+}  // namespace

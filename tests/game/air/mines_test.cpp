@@ -43,7 +43,10 @@ TEST(Mines, ATapLobsAMineThatSplashesDownAndSettlesOnALane) {
   ASSERT_TRUE(mine) << "blew up before it landed";
   ASSERT_TRUE(mine->get<Mine>()->bobing);
   EXPECT_GT(top, 5);
-  EXPECT_EQ(mine->get<engine::Body>(), nullptr);
+  // Code holds it on the water from here: its body is switched off.
+  ASSERT_NE(mine->get<engine::Body>(), nullptr);
+  EXPECT_FALSE(mine->get<engine::Body>()->enabled());
+  EXPECT_FALSE(mine->get<engine::Body>()->simulated());
   a.h.step();
   EXPECT_EQ(a.count("MineSplash"), 1u);
   EXPECT_EQ(a.plays("mine_splash"), 1u);

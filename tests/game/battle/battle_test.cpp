@@ -353,6 +353,24 @@ TEST(Pause, ThePanelsButtonsResumeOrLeaveForTheMenu) {
   EXPECT_EQ(b.h.world().scene_name(), "menuscene");
 }
 
+// A pause key or a lost focus in the frame the Menu button is pressed must not stop the menu's
+// clock: the menu would stand still for good, its buttons dead.
+TEST(Pause, ATogglePressedAsTheMenuIsLeftForLeavesTheMenusClockRunning) {
+  for (bool by_focus : {false, true}) {
+    SCOPED_TRACE(by_focus ? "focus lost" : "pause pressed");
+    PausedBattle b;
+    b.pause().OnPausePressed();
+    b.pause().OnMenuPressed();
+    if (by_focus) b.h.world().find("Pause")->send("OnApplicationFocus", false);
+    else b.pause().OnPausePressed();
+    b.h.step();
+    ASSERT_EQ(b.h.world().scene_name(), "menuscene");
+    double t = b.h.world().clock().time();
+    b.h.step_seconds(1);
+    EXPECT_GT(b.h.world().clock().time(), t + 0.9);
+  }
+}
+
 TEST(Battle, NothingOfTheControlsWorksAfterGameOver) {
   PausedBattle b;
   ASSERT_TRUE(b.health_button().interactable());

@@ -25,8 +25,8 @@ struct Pinned {
   std::uint64_t hash;
 };
 constexpr Pinned k_pinned[] = {
-    {battle::names::gamescene, 0x0806064fe17a18fdull},
-    {battle::names::gamesceneMayhem, 0x5a567e729ccf62b3ull},
+    {battle::names::gamescene, 0x699fdb931e57b781ull},
+    {battle::names::gamesceneMayhem, 0x22904240dd165667ull},
 };
 
 constexpr std::uint64_t k_fnv_offset = 14695981039346656037ull;

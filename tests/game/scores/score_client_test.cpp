@@ -149,6 +149,17 @@ TEST_F(ScoreClientTest, RowCountsFollowTheFieldCount) {
   EXPECT_EQ(screen->GScores[0].score, 10);
 }
 
+// A name that is not UTF-8 could be neither drawn nor saved (the settings refuse it, leaving the
+// row's old name beside its new score): its ASCII is kept and the rest reads '?'. Others stay.
+TEST_F(ScoreClientTest, ANameThatIsNotUtf8IsStoredWithQuestionMarks) {
+  download("Zo\xc3\xab\t300\t2\nA\xff\xfe" "B\t200\t1\n\x80\t100\t1\n");
+  EXPECT_EQ(screen->GScores[0].name, "Zo\xc3\xab");
+  EXPECT_EQ(screen->GScores[1].name, "A??B");
+  EXPECT_EQ(screen->GScores[1].score, 200);
+  EXPECT_EQ(screen->GScores[2].name, "?");
+  EXPECT_EQ(screen->saves, 1);
+}
+
 TEST_F(ScoreClientTest, AMalformedRowChangesNothing) {
   for (std::string body : {"<html>garbage</html>", "Ann\t5000\t3\nBob\tlots\t2\n", "Ann\t5000\t3x\n"}) {
     screen->GScores.fill(Entry{"old", 1, 1});
