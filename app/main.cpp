@@ -234,7 +234,7 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
   // Nobody can play a run that nobody can watch: without a given scene it is the attract mode,
   // the autopilot playing a Classic battle.
   bool attract = opt.attract;
-  if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty()) {
+  if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty() && !opt.monkey) {
     scene = battle::names::gamescene;
     attract = true;
     std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
