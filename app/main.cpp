@@ -61,7 +61,7 @@ void pin_loaded_modules() {
 
 // Ctrl-C or a TERM ends the run after the frame in hand, so the summary still prints.
 volatile std::sig_atomic_t g_stop = 0;
-void on_stop_signal(int) { g_stop = 1; }
+[[maybe_unused]] void on_stop_signal(int) { g_stop = 1; }
 // A run nobody can watch (headless, or offscreen without a display) with no --frames or
 // --seconds stops after this much game time.
 constexpr double k_unattended_seconds = 60.0;
