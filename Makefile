@@ -3,7 +3,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: setup build release run test asan bench bench-scores serve clean
+.PHONY: setup build release run test asan bench bench-scores serve web web-test web-shots clean
 
 setup:
 	@bash scripts/setup
@@ -26,6 +26,26 @@ asan: setup
 	cmake --preset asan -DBRINEWAKE_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The browser build: the libraries from Debian's sources (built once, kept in ~/.cache/brinewake),
+# then the game as build/web/site, a folder of static files to serve.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: setup
+	JOBS=$(JOBS) bash scripts/web-deps
+	$(WEB_ENV) cmake --preset web -DBRINEWAKE_WERROR=$(WERROR) >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+# The tests under node, then the page in headless chromium, against the score service built
+# natively (it serves the page under /play/).
+web-test: web
+	$(WEB_ENV) ctest --preset web -j $(JOBS)
+	cmake --preset default -DBRINEWAKE_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset default --target brinewake-scores -j $(JOBS)
+	node --test tests/web/
+
+# The browser test, keeping its screenshots in docs/.
+web-shots: web
+	BRINEWAKE_SHOTS=docs node --test tests/web/browser.test.mjs
 
 bench: release
 	@for b in build/release/bench/bench_*; do $$b; done

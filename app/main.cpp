@@ -11,6 +11,10 @@
 #include <memory>
 #include <optional>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "app/command_line.h"
 #include "app/monkey.h"
 #include "app/options.h"
@@ -25,6 +29,7 @@
 #include "engine/render/render_system.h"
 #include "game/air/dressing.h"
 #include "game/air/path_line.h"
+#include "game/battle/game.h"
 #include "game/battle/names.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,19 +61,83 @@ void pin_loaded_modules() {
 
 // Ctrl-C or a TERM ends the run after the frame in hand, so the summary still prints.
 volatile std::sig_atomic_t g_stop = 0;
-void on_stop_signal(int) { g_stop = 1; }
-
+[[maybe_unused]] void on_stop_signal(int) { g_stop = 1; }
 // A run nobody can watch (headless, or offscreen without a display) with no --frames or
 // --seconds stops after this much game time.
 constexpr double k_unattended_seconds = 60.0;
 
-bool display_present() {
+[[maybe_unused]] bool display_present() {
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (d != nullptr && *d != 0) || (w != nullptr && *w != 0);
 }
 
-int play(const app::Options& opt) {
+// One run of the game: the window, the world and the frame loop's counters. Lives on the heap,
+// since in a browser the page calls frame() from its own loop after main has returned.
+struct Run {
+  // Held for the whole run: one game at a time owns a data folder.
+  engine::FolderLock lock;
+  // Before the world, so that the world (and its renderer's GL objects) goes first.
+  std::unique_ptr<engine::SdlPlatform> window;
+  engine::HeadlessPlatform headless;
+  std::unique_ptr<engine::World> world;
+  engine::Platform* platform = nullptr;
+  engine::RenderSystem* render = nullptr;
+  std::string screenshot;
+  long max_frames = -1;
+  double max_seconds = -1;
+  long shot_frame = -1;
+  long frames = 0;
+  int rc = 0;
+  std::uint64_t seed = 0;  // the world's, which a monkey run prints
+  app::FrameTimer timer;
+  std::unique_ptr<app::MonkeyHands> hands;
+  std::unique_ptr<app::Monkey> monkey;
+
+  // Runs one frame; false once the run is over.
+  bool frame() {
+    if (g_stop != 0) return false;
+    if (monkey) monkey->act(*world);
+    if (!platform->poll(*world)) return false;
+    if (frames + 1 == shot_frame) render->capture_next_frame();
+    timer.begin();
+    world->frame(platform->frame_seconds());
+    timer.end(*world, render != nullptr ? render->stats().render_ms : 0.0);
+    ++frames;
+    if (frames == shot_frame) write_screenshot();
+    if (world->quit_requested()) {
+      if (monkey) std::printf("monkey: the game quit at %.1f s\n", world->clock().time());
+      return false;
+    }
+    if (max_frames >= 0 && frames >= max_frames) return false;
+    if (max_seconds >= 0 && world->clock().time() + 1e-9 >= max_seconds) return false;
+    return true;
+  }
+
+  void write_screenshot() {
+    std::string error;
+    const engine::Image* img = render->captured();
+    if (img == nullptr) {
+      std::fprintf(stderr, "brinewake: frame %ld could not be read back\n", frames);
+      rc = 1;
+    } else if (!engine::write_png(screenshot, *img, &error)) {
+      std::fprintf(stderr, "brinewake: %s\n", error.c_str());
+      rc = 1;
+    } else {
+      std::printf("brinewake: wrote %s (frame %ld, %dx%d)\n", screenshot.c_str(), frames, img->width, img->height);
+    }
+  }
+
+  int finish() {
+    world->shutdown();
+    std::fputs(app::battle_summary(*world, frames, timer).c_str(), stdout);
+    if (monkey) std::fputs(monkey->summary(seed).c_str(), stdout);
+    return rc;
+  }
+};
+
+// Sets up a run; nullptr with *rc set when it cannot start.
+std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
   auto catalogue = content::catalogue();
   std::string scene = opt.scene;
   if (scene.empty()) scene = catalogue->find_scene(content::k_first_scene) ? content::k_first_scene : "empty";
@@ -76,7 +145,8 @@ int play(const app::Options& opt) {
     std::string known;
     for (const auto& s : catalogue->scene_names()) known += (known.empty() ? "" : ", ") + s;
     std::fprintf(stderr, "brinewake: no scene named '%s' (scenes: %s)\n", scene.c_str(), known.c_str());
-    return 2;
+    *rc = 2;
+    return nullptr;
   }
 
   // One game at a time owns a data folder, for its whole run: a second would save over the
@@ -92,20 +162,23 @@ int play(const app::Options& opt) {
   if (!lock.held() && lock.error().empty()) {
     std::fprintf(stderr, "brinewake: the data folder %s is in use by %s; close it first, or give another --data-dir\n",
                  data_dir.string().c_str(), lock.holder().c_str());
-    return 1;
+    *rc = 1;
+    return nullptr;
   }
   if (!lock.held()) std::fprintf(stderr, "brinewake: %s; playing on without it\n", lock.error().c_str());
 
-  // Declared before the world, so that the world (and its renderer's GL objects) goes first.
-  std::unique_ptr<engine::SdlPlatform> window;
+  auto run = std::make_unique<Run>();
+  run->lock = std::move(lock);
   // A monkey run prints its seed, which replays the same input on the same game.
   std::uint64_t seed = opt.seed;
   if (opt.monkey && seed == 0)
     seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1u;
+  run->seed = seed;
   engine::WorldDesc wd;
   wd.data_dir = data_dir;
   wd.seed = seed;
-  engine::World world(wd, catalogue);
+  run->world = std::make_unique<engine::World>(wd, catalogue);
+  engine::World& world = *run->world;
   // The command line's window mode is the player's choice from now on; otherwise the window
   // opens as it was left.
   engine::Settings& prefs = world.settings();
@@ -115,11 +188,14 @@ int play(const app::Options& opt) {
   // The window comes before the systems: its GL context is what the renderer draws with.
   bool unattended = opt.headless;
   if (!opt.headless) {
+#ifndef __EMSCRIPTEN__
+    // A browser always has its canvas; elsewhere a run without a display plays offscreen.
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (!display_present() && (forced == nullptr || *forced == 0)) {
       std::printf("brinewake: no display found; playing offscreen (SDL_VIDEODRIVER=offscreen)\n");
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+#endif
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool offscreen = driver != nullptr && std::string(driver) == "offscreen";
     // Nobody hears an offscreen run: no sound device is opened for it.
@@ -147,11 +223,11 @@ int play(const app::Options& opt) {
                                .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f,
                                .remember_window = remember};
     std::string error;
-    window = engine::SdlPlatform::create(pd, &error);
-    if (!window) {
+    run->window = engine::SdlPlatform::create(pd, &error);
+    if (!run->window) {
       std::fprintf(stderr, "brinewake: cannot open a window (%s); running headless\n", error.c_str());
       unattended = true;
-    } else if (window->offscreen()) {
+    } else if (run->window->offscreen()) {
       unattended = true;
     }
   }
@@ -163,96 +239,105 @@ int play(const app::Options& opt) {
     attract = true;
     std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
   }
-  if (!opt.screenshot.empty() && !window) {
+  if (!opt.screenshot.empty() && !run->window) {
     std::fprintf(stderr, "brinewake: --screenshot needs a renderer; it cannot be used headless\n");
-    return 2;
+    *rc = 2;
+    return nullptr;
   }
 
-  engine::HeadlessPlatform headless;
-  engine::Platform& platform = window ? static_cast<engine::Platform&>(*window) : headless;
-  engine::install_systems(world, engine::SystemsDesc{.headless = !window, .platform = window.get()});
-  if (window) world.log().info("brinewake: window on " + window->name());
-  if (window) pin_loaded_modules();  // the GL driver is loaded by now
-  engine::RenderSystem* render = engine::renderer(world);
+  run->platform = run->window ? static_cast<engine::Platform*>(run->window.get()) : &run->headless;
+  engine::install_systems(world, engine::SystemsDesc{.headless = !run->window, .platform = run->window.get()});
+  if (run->window) world.log().info("brinewake: window on " + run->window->name());
+  if (run->window) pin_loaded_modules();  // the GL driver is loaded by now
+  run->render = engine::renderer(world);
   // Showing an offscreen frame hands nothing to the rasteriser: each frame is finished before it
   // is shown, so that it pays for its own drawing and the driver holds no backlog of frames.
-  if (render != nullptr && window && window->offscreen()) render->set_finish_frames(true);
-  if (!opt.screenshot.empty() && (render == nullptr || !render->draws())) {
+  if (run->render != nullptr && run->window && run->window->offscreen()) run->render->set_finish_frames(true);
+  if (!opt.screenshot.empty() && (run->render == nullptr || !run->render->draws())) {
     std::fprintf(stderr, "brinewake: --screenshot: the renderer could not start (see the log)\n");
-    return 1;
+    *rc = 1;
+    return nullptr;
   }
 
-  long max_frames = -1;
-  double max_seconds = -1;
-  if (opt.frames) max_frames = *opt.frames;
-  if (opt.seconds) max_seconds = *opt.seconds;
-  long shot_frame = -1;
+  run->screenshot = opt.screenshot;
+  if (opt.frames) run->max_frames = *opt.frames;
+  if (opt.seconds) run->max_seconds = *opt.seconds;
   if (!opt.screenshot.empty()) {
-    shot_frame = max_frames > 0 ? max_frames : 1;
-    max_frames = shot_frame;
+    run->shot_frame = run->max_frames > 0 ? run->max_frames : 1;
+    run->max_frames = run->shot_frame;
   }
-  if (unattended && max_frames < 0 && max_seconds < 0) {
-    max_seconds = k_unattended_seconds;
-    if (window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", max_seconds);
+  if (unattended && run->max_frames < 0 && run->max_seconds < 0) {
+    run->max_seconds = k_unattended_seconds;
+    if (run->window) std::printf("brinewake: nobody can watch an offscreen run; stopping after %.0f s of game time\n", run->max_seconds);
   }
 
   air::set_low_quality_for_run(opt.low_quality);
   PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
   if (attract) app::attach_autopilot(world);
-  std::unique_ptr<app::MonkeyHands> hands;
-  std::unique_ptr<app::Monkey> monkey;
   if (opt.monkey) {
-    if (window) hands = std::make_unique<app::SdlHands>(*window, world);
-    else hands = std::make_unique<app::HeadlessHands>(headless);
+    if (run->window) run->hands = std::make_unique<app::SdlHands>(*run->window, world);
+    else run->hands = std::make_unique<app::HeadlessHands>(run->headless);
     // Its own stream of numbers, so that the game's draws are the same with or without it.
-    monkey = std::make_unique<app::Monkey>(seed ^ 0x6d6f6e6b6579ull, *hands);
+    run->monkey = std::make_unique<app::Monkey>(seed ^ 0x6d6f6e6b6579ull, *run->hands);
     std::printf("monkey: seed %llu (--seed %llu replays this run)\n", static_cast<unsigned long long>(seed),
                 static_cast<unsigned long long>(seed));
   }
   world.load_scene(scene);
-  long frames = 0;
+  return run;
+}
+
+#ifdef __EMSCRIPTEN__
+// The run the page is playing, for the two questions below.
+Run* g_page_run = nullptr;
+#endif
+
+int play(const app::Options& opt) {
   int rc = 0;
-  app::FrameTimer timer;
+  std::unique_ptr<Run> run = start(opt, &rc);
+  if (!run) return rc;
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: it calls one frame per display refresh, and main returns at once.
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* r = static_cast<Run*>(arg);
+        bool more = r->frame();
+        if (r->frames == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        if (more) return;
+        emscripten_cancel_main_loop();
+        r->finish();
+        g_page_run = nullptr;
+        delete r;
+      },
+      g_page_run = run.release(), 0, 0);
+  return 0;
+#else
   std::signal(SIGINT, on_stop_signal);
   std::signal(SIGTERM, on_stop_signal);
-  while (g_stop == 0) {
-    if (monkey) monkey->act(world);
-    if (!platform.poll(world)) break;
-    if (frames + 1 == shot_frame) render->capture_next_frame();
-    timer.begin();
-    world.frame(platform.frame_seconds());
-    timer.end(world, render != nullptr ? render->stats().render_ms : 0.0);
-    ++frames;
-    if (frames == shot_frame) {
-      std::string error;
-      const engine::Image* img = render->captured();
-      if (img == nullptr) {
-        std::fprintf(stderr, "brinewake: frame %ld could not be read back\n", frames);
-        rc = 1;
-      } else if (!engine::write_png(opt.screenshot, *img, &error)) {
-        std::fprintf(stderr, "brinewake: %s\n", error.c_str());
-        rc = 1;
-      } else {
-        std::printf("brinewake: wrote %s (frame %ld, %dx%d)\n", opt.screenshot.c_str(), frames, img->width, img->height);
-      }
-    }
-    if (world.quit_requested()) {
-      if (monkey) std::printf("monkey: the game quit at %.1f s\n", world.clock().time());
-      break;
-    }
-    if (max_frames >= 0 && frames >= max_frames) break;
-    if (max_seconds >= 0 && world.clock().time() + 1e-9 >= max_seconds) break;
+  while (run->frame()) {
   }
-  world.shutdown();
-  std::fputs(app::battle_summary(world, frames, timer).c_str(), stdout);
-  if (monkey) std::fputs(monkey->summary(seed).c_str(), stdout);
-  return rc;
+  return run->finish();
+#endif
 }
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// What the page (and its test) can ask the game: the scene on screen, and whether a battle is on.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brinewake_scene() {
+  return g_page_run != nullptr ? g_page_run->world->scene_name().c_str() : "";
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int brinewake_battle_running() { return Game::game_running() ? 1 : 0; }
+#endif
+
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // The page keeps the data folder in IndexedDB and copies each saved file there, the game's
+  // and a subcommand's alike.
+  engine::set_file_saved_hook([](const std::filesystem::path&) {
+    EM_ASM({ if (Module.brinewakeSaved) Module.brinewakeSaved(); });
+  });
+#endif
   CLI::App cli{app::k_description};
   app::Options opt;
   app::add_command_line(cli, opt);

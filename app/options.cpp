@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace app {
 
@@ -38,9 +41,21 @@ std::optional<std::uint64_t> parse_seed(std::string_view text) {
 std::optional<double> parse_seconds(std::string_view text, double max) {
   if (text.empty() || text.front() == '+' || text.front() == '-' || text.front() == ' ') return std::nullopt;
   double v = 0;
+#if defined(__cpp_lib_to_chars)
   auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < 0 || v > max)
-    return std::nullopt;
+  bool whole = r.ec == std::errc() && r.ptr == text.data() + text.size();
+#else
+  // A C++ library without from_chars for floating point (the browser build's): a stream in the
+  // classic locale reads the same decimal and exponent forms, and nothing else is let through.
+  bool whole = text.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
+  if (whole) {
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    in >> v;
+    whole = !in.fail() && in.peek() == std::char_traits<char>::eof();
+  }
+#endif
+  if (!whole || !std::isfinite(v) || v < 0 || v > max) return std::nullopt;
   return v;
 }
 

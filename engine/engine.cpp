@@ -3,7 +3,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null/null_audio.h"
 #include "engine/audio/sdl/sdl_audio.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/net/fetch/fetch_http.h"
+#else
 #include "engine/net/curl/curl_http.h"
+#endif
 #include "engine/net/http.h"
 #include "engine/net/null/scripted_http.h"
 #include "engine/physics/physics_world.h"
@@ -47,7 +51,12 @@ void install_systems(World& world, const SystemsDesc& desc) {
   // HTTP goes through libcurl in headless runs too: an attract run can post to a real service.
   // Without libcurl every request fails at once with the scripted twin's "no scripted answer".
   std::string http_error;
+#ifdef __EMSCRIPTEN__
+  // In a browser the page's fetch() carries them.
+  std::unique_ptr<net::HttpBackend> transport = net::make_fetch_http();
+#else
   std::unique_ptr<net::HttpBackend> transport = net::make_curl_http(&http_error);
+#endif
   if (!transport) {
     world.log().warn("http: " + http_error + "; web requests fail");
     transport = std::make_unique<net::ScriptedHttp>();

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   int post_rate = 30;
   bool trust_proxy = false;
   int threads = 64;
+  std::string play_dir;
   cli.add_option("--listen", listen, "Address to serve on, HOST:PORT")->envname("BRINEWAKE_SCORES_LISTEN")->capture_default_str();
   cli.add_option("--db", db, "Storage: sqlite:PATH or postgresql://USER@HOST:PORT/DB")->envname("BRINEWAKE_SCORES_DB")->capture_default_str();
   cli.add_option("--secret-file", secret_file,
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
       ->envname("BRINEWAKE_SCORES_TRUST_PROXY");
   cli.add_option("--threads", threads, "Worker threads; each open keep-alive connection holds one")
       ->check(CLI::Range(4, 4096))->capture_default_str();
+  cli.add_option("--play", play_dir, "Serve the browser build of the game (make web: build/web/site) under /play/")
+      ->envname("BRINEWAKE_SCORES_PLAY")->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
 
   scores::ServiceConfig config;
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
   config.post_rate = post_rate;
   config.trust_proxy = trust_proxy;
   config.threads = threads;
+  config.play_dir = play_dir;
   config.secret = k_built_in_secret;
   std::string error;
   if (!secret_file.empty()) {

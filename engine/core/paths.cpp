@@ -27,6 +27,12 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+FileSavedHook g_file_saved = nullptr;
+}  // namespace
+
+void set_file_saved_hook(FileSavedHook hook) { g_file_saved = hook; }
+
 fs::path default_data_dir(const std::string& org, const std::string& app) {
   fs::path base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -213,6 +219,8 @@ std::vector<FileWriteResult> write_files_atomic(const std::vector<FileWrite>& fi
     if (!out[i].ok) continue;
     if (!step(FileStep::rename, files[i].path) || ::rename(pending[i].tmp.c_str(), files[i].path.c_str()) != 0)
       fail(i, "cannot replace " + files[i].path.string(), errno);
+    else if (g_file_saved != nullptr)
+      g_file_saved(files[i].path);
   }
   // Without this a power cut could still bring the old files back. The new ones are in place
   // either way, so a failure here is a warning, not a failed write.
@@ -287,6 +295,7 @@ std::optional<fs::path> keep_aside(const fs::path& data_dir, const std::vector<f
     fs::path to = folder / f.filename();
     if (!step(FileStep::move_aside, f) || ::rename(f.c_str(), to.c_str()) != 0)
       return fail("cannot move " + f.string() + " to " + to.string() + ": " + errno_text(errno));
+    if (g_file_saved != nullptr) g_file_saved(to);
   }
   std::string flush_error;
   if (!flush_folder(folder, &flush_error) || !flush_folder(data_dir, &flush_error)) return fail(flush_error);

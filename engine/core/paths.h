@@ -109,4 +109,11 @@ class FolderLock {
 
 inline constexpr const char* k_folder_lock_file = "brinewake.lock";
 
+// Called with the path after each file write_file_atomic or write_files_atomic has put in place
+// (never after a failed write), and with the new path of each file keep_aside has moved. A
+// platform whose files live elsewhere (a browser keeps them in IndexedDB) copies them there from
+// it. Pass nullptr to remove it.
+using FileSavedHook = void (*)(const std::filesystem::path& path);
+void set_file_saved_hook(FileSavedHook hook);
+
 }  // namespace engine

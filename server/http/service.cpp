@@ -120,6 +120,14 @@ void Service::routes() {
     int g = std::stoi(rq.matches[1].str());
     rs.set_content(render_group(g, board_.table(g)), "text/html; charset=utf-8");
   });
+  // The game itself, as static files: its requests then come from the service's own origin.
+  if (!config_.play_dir.empty()) {
+    s.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+    s.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+    s.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+    s.Get("/play", [](const httplib::Request&, httplib::Response& rs) { rs.set_redirect("/play/"); });
+    s.set_mount_point("/play/", config_.play_dir, {{"Cache-Control", "no-cache"}});
+  }
   s.set_error_handler([](const httplib::Request& rq, httplib::Response& rs) {
     if (rs.status == 404 && rq.method == "GET") rs.set_content(render_not_found(), "text/html; charset=utf-8");
     else if (rs.status == 413) rs.set_content("refused: the request is too large", "text/plain; charset=utf-8");

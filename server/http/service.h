@@ -26,6 +26,7 @@ struct ServiceConfig {
   bool trust_proxy = false;  // take the client address from X-Forwarded-For
   int threads = 64;       // each keep-alive connection holds one while it is open
   std::size_t max_body = 4096;
+  std::string play_dir;   // the browser build's folder (build/web/site), served under /play/
 };
 
 class Service {

@@ -85,7 +85,7 @@ struct Running {
   std::thread thread;
   std::string db;
 
-  Running(Backend b, int post_rate, std::string db_address = {}) {
+  Running(Backend b, int post_rate, std::string db_address = {}, std::string play_dir = {}) {
     set_log_quiet(true);
     dir = std::make_unique<engine::testing::TempDir>();
     if (!db_address.empty()) db = db_address;
@@ -96,7 +96,7 @@ struct Running {
     if (!store) throw std::runtime_error(error);
     board = std::make_unique<Scoreboard>(std::move(store), ScoreboardDesc{.on_commit = [this](double s, std::size_t n, bool ok) { metrics.commit(s, n, ok); }});
     if (!board->start(error)) throw std::runtime_error(error);
-    service = std::make_unique<Service>(*board, metrics, ServiceConfig{.port = 0, .secret = k_secret, .post_rate = post_rate, .threads = 16});
+    service = std::make_unique<Service>(*board, metrics, ServiceConfig{.port = 0, .secret = k_secret, .post_rate = post_rate, .threads = 16, .play_dir = play_dir});
     if (!service->bind(error)) throw std::runtime_error(error);
     thread = std::thread([this] { service->run(); });
   }
@@ -263,6 +263,37 @@ TEST(PostgresInstances, APostToOneInstanceReachesTheOthersTable) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (b.table(42) == "Empty" && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(b.table(42), "ANN\t300\t1\n");
+}
+
+// The browser build is served under /play/, so the game's posts are same-origin; nothing outside
+// its folder can be read through it.
+TEST(PlayPage, ServesTheBrowserBuildUnderPlayAndNothingBesideIt) {
+  engine::testing::TempDir site;
+  std::ofstream(site.path() / "index.html") << "<!doctype html><title>Brinewake</title>";
+  std::ofstream(site.path() / "brinewake.wasm") << "\0asm";
+  std::ofstream(site.path().parent_path() / (site.path().filename().string() + "-secret.txt")) << "no";
+  Running r(Backend::Sqlite, 0, {}, site.path().string());
+  auto c = r.client();
+  auto page = c.Get("/play/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("<title>Brinewake</title>"), std::string::npos);
+  auto wasm = c.Get("/play/brinewake.wasm");
+  ASSERT_TRUE(wasm);
+  EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
+  auto bare = c.Get("/play");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->status, 302);
+  EXPECT_EQ(bare->get_header_value("Location"), "/play/");
+  auto outside = c.Get("/play/../" + site.path().filename().string() + "-secret.txt");
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(outside->status, 404);
+  std::filesystem::remove(site.path().parent_path() / (site.path().filename().string() + "-secret.txt"));
+  // Without a folder there is no game to serve.
+  Running bare_service(Backend::Sqlite, 0);
+  auto none = bare_service.client().Get("/play/");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->status, 404);
 }
 
 TEST(LeaderboardPage, ListsEveryGroupAndEscapesNames) {

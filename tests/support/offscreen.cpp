@@ -64,6 +64,13 @@ void settle_driver() {
 }  // namespace
 
 Offscreen::Offscreen(const std::filesystem::path& data_dir) {
+#ifdef __EMSCRIPTEN__
+  // The browser build's tests run under node, which has no canvas; the page test in a real
+  // browser covers the window, its input and the renderer there.
+  why_ = "node has no canvas to draw on";
+  (void)data_dir;
+  return;
+#endif
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   platform_ = SdlPlatform::create(

@@ -73,6 +73,9 @@ Key key_of_button(int b) {
 }
 
 bool display_present() {
+#ifdef __EMSCRIPTEN__
+  return true;  // a browser always has its canvas
+#endif
   const char* d = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (d != nullptr && *d != 0) || (w != nullptr && *w != 0);

@@ -22,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(StoredFiles, WritersOfOneFileNeverShareATemporaryFileOrMixTheirBytes) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs several writing threads, which node cannot give a WebAssembly program; runs natively";
+#endif
   engine::testing::TempDir dir;
   const fs::path file = dir.path() / "table.json";
   std::set<std::string> contents;
@@ -91,6 +94,9 @@ TEST(StoredFiles, ALargeFileIsRefusedAndLongTextIsCutForTheLog) {
 }
 
 TEST(StoredFiles, OneProcessAtATimeHoldsAFolderUntilItEndsHoweverItEnds) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "needs a second process, which node cannot give a WebAssembly program; runs natively";
+#endif
   engine::testing::TempDir dir;
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);

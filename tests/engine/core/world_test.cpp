@@ -47,7 +47,7 @@ std::shared_ptr<engine::Catalogue> test_catalogue(std::vector<std::string>* jour
     keeper.set_survives_load(true);
     keeper.add<Probe>(journal);
   });
-  c->add_scene("two", [journal](engine::World& w) { w.create("probe")->set_name("b"); });
+  c->add_scene("two", [](engine::World& w) { w.create("probe")->set_name("b"); });
   return c;
 }
 

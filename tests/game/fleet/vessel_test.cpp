@@ -415,7 +415,12 @@ TEST(Vessel, NothingMovesFiresOrSoundsWhileTheBattleIsStoppedOrPaused) {
     f.h.step_seconds(40.0f);
     EXPECT_EQ(d2.position(), at) << paused;
     EXPECT_EQ(cargo.position(), sinking_at) << paused;
+#ifdef __EMSCRIPTEN__
+    // Bullet without SSE renormalises a resting body's rotation to within a rounding step.
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(cargo.object->transform().rotation()[i], heel[i], 1e-6f) << paused;
+#else
     EXPECT_EQ(cargo.object->transform().rotation(), heel) << paused;
+#endif
     EXPECT_LE(f.live("depthcharge").size(), charges);
     EXPECT_LE(f.shown(PoolName::Shell).size(), shells);
     EXPECT_EQ(f.plays("ship_horn") + f.plays("cargo_horn"), horns) << paused;

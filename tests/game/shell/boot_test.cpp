@@ -147,6 +147,9 @@ TEST(BootClock, TheStartLineUsesTheDayFirstDateAndTheTwelveHourClock) {
 }
 
 TEST(BootRun, TheGameStartsAtTheBootSceneAndReachesTheMenu) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "starts the program itself; in the browser build the page test boots it";
+#endif
   engine::testing::TempDir dir;
   std::string cmd = std::string(BRINEWAKE_APP_PATH) + " --headless --seconds 5 --seed 1 --data-dir '" +
                     dir.path().string() + "' 2>&1";
