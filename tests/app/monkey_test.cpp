@@ -5,26 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/game_program.h"
 #include "tests/support/harness.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using engine::testing::Outcome;
 
-Outcome run(const std::string& env, const std::string& args) {
-  std::string cmd = "env " + env + " " + BRINEWAKE_APP_PATH + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 512> buf{};
-  while (fgets(buf.data(), static_cast<int>(buf.size()), p) != nullptr) r.output += buf.data();
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Outcome run(const std::string& env, const std::string& args) { return engine::testing::run_game(env, args); }
 
 std::string line_starting(const std::string& out, const std::string& head) {
   auto at = out.find("\n" + head);
@@ -56,11 +44,7 @@ TEST(Monkey, HeadlessRunGoesWhereTheButtonsLeadAndReplaysFromItsSeed) {
   EXPECT_EQ(line_starting(again.output, "monkey: seed 3:"), summary);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GL_CHILD "ASAN_OPTIONS=detect_leaks=0 "
-#else
-#define GL_CHILD ""
-#endif
+#define GL_CHILD BRINEWAKE_GL_CHILD
 
 // In a window the monkey's touches are SDL finger events: they press the menu's buttons too.
 TEST(Monkey, InAWindowItsTouchesTravelAsSdlEvents) {

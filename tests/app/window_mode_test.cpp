@@ -7,34 +7,16 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/game_program.h"
 #include "tests/support/harness.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using engine::testing::Outcome;
 
-Outcome run(const std::string& env, const std::string& args) {
-  std::string cmd = "env " + env + " " + BRINEWAKE_APP_PATH + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 512> buf{};
-  while (fgets(buf.data(), static_cast<int>(buf.size()), p) != nullptr) r.output += buf.data();
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Outcome run(const std::string& env, const std::string& args) { return engine::testing::run_game(env, args); }
 
-#if defined(__SANITIZE_ADDRESS__)
-// llvmpipe frees its memory by unloading, which LeakSanitizer reports from modules it cannot
-// name; the program's GL runs are checked for leaks in the tests' own process instead.
-#define GL_CHILD "ASAN_OPTIONS=detect_leaks=0 "
-#else
-#define GL_CHILD ""
-#endif
+#define GL_CHILD BRINEWAKE_GL_CHILD
 
 const char* k_offscreen = GL_CHILD "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
 
