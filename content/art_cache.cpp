@@ -191,6 +191,7 @@ engine::TexturePtr texture(engine::World& world, const Recipe& recipe, const Pai
   }
   t->repeat = recipe.repeat;
   t->smooth = recipe.smooth;
+  t->mipmaps = recipe.mipmaps;
   std::lock_guard lock(g_mutex);
   return g_this_run.emplace(memo, t).first->second;
 }

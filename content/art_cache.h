@@ -32,6 +32,7 @@ struct Recipe {
   std::string inputs;
   bool repeat = true;
   bool smooth = true;
+  bool mipmaps = true;
 };
 
 // The bytes of plain values (floats, vectors, palettes) for Recipe::inputs.

@@ -104,10 +104,10 @@ float fbm(vec2 p, int seed, int octaves, int period_x = 0, int period_y = 0) {
 // A picture of the battle, from the data folder's cache when it holds it, else painted. `version`
 // is the painter's: raise it when a change to the painter changes the picture.
 engine::TexturePtr painted(engine::World& w, std::string name, int width, int height, bool repeat, std::uint32_t version,
-                           std::string inputs, const std::function<vec4(float u, float v)>& fn) {
+                           std::string inputs, const std::function<vec4(float u, float v)>& fn, bool mipmaps = true) {
   return art_cache::texture(w,
                             {.name = std::move(name), .width = width, .height = height, .version = version,
-                             .inputs = std::move(inputs), .repeat = repeat},
+                             .inputs = std::move(inputs), .repeat = repeat, .mipmaps = mipmaps},
                             [&](float u, float v) { return glm::clamp(fn(u, v), vec4(0), vec4(1)); });
 }
 
@@ -159,7 +159,7 @@ engine::TexturePtr sky_texture(engine::World& w, bool mayhem) {
       }
     }
     return vec4(c, 1);
-  });
+  }, false);
 }
 
 // Clouds, tiling across: a band of cumulus, lit from above and shadowed below.
@@ -174,7 +174,7 @@ engine::TexturePtr cloud_texture(engine::World& w, bool mayhem) {
     float lit = smooth(-0.05f, 0.12f, n - below);
     vec3 c = glm::mix(pal.cloud_shadow, pal.cloud_light, 0.35f + 0.65f * lit);
     return vec4(c, density * (mayhem ? 0.95f : 0.9f));
-  });
+  }, false);
 }
 
 // The swell, tiling: long crests across with broken, wandering lines; bright where they peak.
@@ -215,7 +215,7 @@ engine::TexturePtr puff_texture(engine::World& w) {
     float d = glm::length(p) * (0.85f + 0.35f * n);
     float a = smooth(1.0f, 0.35f, d);
     return vec4(vec3(0.85f + 0.15f * n), a);
-  });
+  }, false);
   return t;
 }
 

@@ -17,7 +17,11 @@ struct Texture {
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4
   bool repeat = true;              // wrap, or clamp to the edge
-  bool smooth = true;              // linear filtering with mipmaps, or nearest
+  bool smooth = true;              // linear filtering, or nearest
+  // Smaller copies for where the picture is drawn smaller than it is. Only a picture seen far off
+  // or at a slant needs them: each draw of a mipmapped one reads twice as much, and a sky or a
+  // puff of smoke, drawn at its size or larger, shows the same without.
+  bool mipmaps = true;
 
   std::uint64_t version() const { return version_; }
   void changed() { ++version_; }
