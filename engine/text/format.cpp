@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace engine::text {
 
@@ -121,21 +123,41 @@ std::string format_number(double v, std::string_view pattern, bool is_integer) {
 }
 
 std::string Arg::to_string() const {
-  if (auto* i = std::get_if<std::int64_t>(&v_)) return std::to_string(*i);
-  if (auto* d = std::get_if<double>(&v_)) {
-    if (std::isnan(*d)) return "NaN";
-    if (std::isinf(*d)) return *d > 0 ? "Infinity" : "-Infinity";
-    return is_float_ ? fmt::format("{}", static_cast<float>(*d)) : fmt::format("{}", *d);
+  std::string out;
+  append_to(out);
+  return out;
+}
+
+void Arg::append_to(std::string& out, std::string_view pattern) const {
+  if (auto* i = std::get_if<std::int64_t>(&v_)) {
+    if (!pattern.empty()) {
+      out += format_number(static_cast<double>(*i), pattern, true);
+      return;
+    }
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, *i);
+    out.append(digits, r.ptr);
+    return;
   }
-  if (auto* b = std::get_if<bool>(&v_)) return *b ? "True" : "False";
-  return std::string(std::get<std::string_view>(v_));
+  if (auto* d = std::get_if<double>(&v_)) {
+    if (!pattern.empty()) out += format_number(*d, pattern, false);
+    else if (std::isnan(*d)) out += "NaN";
+    else if (std::isinf(*d)) out += *d > 0 ? "Infinity" : "-Infinity";
+    else if (is_float_) fmt::format_to(std::back_inserter(out), "{}", static_cast<float>(*d));
+    else fmt::format_to(std::back_inserter(out), "{}", *d);
+    return;
+  }
+  if (auto* b = std::get_if<bool>(&v_)) {
+    out += *b ? "True" : "False";
+    return;
+  }
+  out += std::get<std::string_view>(v_);
 }
 
 std::string Arg::to_string(std::string_view pattern) const {
-  if (pattern.empty()) return to_string();
-  if (auto* i = std::get_if<std::int64_t>(&v_)) return format_number(static_cast<double>(*i), pattern, true);
-  if (auto* d = std::get_if<double>(&v_)) return format_number(*d, pattern, false);
-  return to_string();
+  std::string out;
+  append_to(out, pattern);
+  return out;
 }
 
 std::string format_args(std::string_view f, std::initializer_list<Arg> args) {
@@ -145,8 +167,9 @@ std::string format_args(std::string_view f, std::initializer_list<Arg> args) {
 }
 
 void format_args_to(std::string& out, std::string_view f, std::initializer_list<Arg> args) {
+  // No reserve: some standard libraries shrink a kept buffer to what is asked, and a fresh short
+  // text fits in the string itself.
   out.clear();
-  out.reserve(f.size());  // short texts stay in the string itself
   std::size_t i = 0;
   while (i < f.size()) {
     char c = f[i];
@@ -169,7 +192,10 @@ void format_args_to(std::string& out, std::string_view f, std::initializer_list<
       }
       int width = 0;
       if (auto comma = body.find(','); comma != std::string_view::npos) {
-        width = std::atoi(std::string(body.substr(comma + 1)).c_str());
+        std::string_view w = body.substr(comma + 1);
+        while (!w.empty() && w.front() == ' ') w.remove_prefix(1);
+        if (!w.empty() && w.front() == '+') w.remove_prefix(1);
+        if (std::from_chars(w.data(), w.data() + w.size(), width).ec != std::errc{}) width = 0;
         body = body.substr(0, comma);
       }
       bool ok = !body.empty() && body.size() < 4;
@@ -181,10 +207,10 @@ void format_args_to(std::string& out, std::string_view f, std::initializer_list<
       if (!ok || index >= args.size()) {
         out.append(f.substr(i, close - i + 1));
       } else {
-        std::string s = (args.begin() + index)->to_string(pattern);
-        int pad = std::abs(width) - static_cast<int>(s.size());
-        if (pad > 0 && width > 0) out.append(static_cast<std::size_t>(pad), ' ');
-        out += s;
+        std::size_t start = out.size();
+        (args.begin() + index)->append_to(out, pattern);
+        int pad = std::abs(width) - static_cast<int>(out.size() - start);
+        if (pad > 0 && width > 0) out.insert(start, static_cast<std::size_t>(pad), ' ');
         if (pad > 0 && width < 0) out.append(static_cast<std::size_t>(pad), ' ');
       }
       i = close + 1;

@@ -33,6 +33,9 @@ class Arg {
   std::string to_string() const;
   // With a number pattern; texts ignore it.
   std::string to_string(std::string_view pattern) const;
+  // The same appended to `out`: a text made into a kept buffer needs no string of its own, however
+  // long the argument's text (the library's short-string room differs between platforms).
+  void append_to(std::string& out, std::string_view pattern = {}) const;
 
  private:
   std::variant<std::int64_t, double, bool, std::string_view> v_;
