@@ -221,6 +221,12 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
                                // Offscreen runs and screenshots step a fixed 1/60 s, so frame N is
                                // the same picture every time.
                                .fixed_frame_seconds = (offscreen || !opt.screenshot.empty()) ? 1.0f / 60.0f : 0.0f,
+#ifdef __EMSCRIPTEN__
+                               // A phone's canvas is drawn at its pixel ratio, where smoothed edges
+                               // are worth less than the fill they cost; and a canvas without them
+                               // lends its depth to the half-size particle pass.
+                               .multisample = false,
+#endif
                                .remember_window = remember};
     std::string error;
     run->window = engine::SdlPlatform::create(pd, &error);

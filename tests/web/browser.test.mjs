@@ -61,6 +61,13 @@ async function tapClassic(page, viewport) {
   assert.equal(await scene(page), 'gamescene');
 }
 
+// The canvas is made without multisampling, so the battle's smoke and sparks are drawn at half
+// size against the picture's depth rather than falling back to full size.
+function assertParticlesHalved(log) {
+  const fallback = log.filter((l) => /particles are drawn at full size|glBlitFramebuffer/.test(l));
+  assert.deepEqual(fallback, [], 'the half-size particle pass fell back');
+}
+
 test('the page boots to the menu, a tap on Classic starts a battle, and the saves survive a reload', async () => {
   const { page, log } = await open(portrait);
   const start = Date.now();
@@ -74,6 +81,7 @@ test('the page boots to the menu, a tap on Classic starts a battle, and the save
   await tapClassic(page, portrait);
   await new Promise((r) => setTimeout(r, 4000));
   await page.screenshot({ path: path.join(shots, 'web-battle-portrait.png') });
+  assertParticlesHalved(log);
 
   // What the game saved (the secured store, its kept copies, the settings) reaches IndexedDB.
   await until(page, 'the saves written to IndexedDB', () => !Module.savesPending(), 10000);
@@ -113,5 +121,6 @@ test('landscape: the menu and a battle fill a phone held sideways', async () => 
   await tapClassic(page, landscape);
   await new Promise((r) => setTimeout(r, 4000));
   await page.screenshot({ path: path.join(shots, 'web-battle-landscape.png') });
+  assertParticlesHalved(log);
   await page.close();
 });
