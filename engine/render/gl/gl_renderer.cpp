@@ -223,6 +223,8 @@ class GlRenderer final : public RenderBackend {
   ~GlRenderer() override;
 
   bool init(std::string* error);
+  // The bound vertex array reads the bound buffer as Vertex records.
+  void point_attributes();
   std::string name() const override { return "gl:" + renderer_name_; }
   bool draws() const override { return true; }
   bool render(RenderSystem& scene, Image* capture) override;
@@ -492,11 +494,7 @@ bool GlRenderer::init(std::string* error) {
   gl_.GenBuffers(1, &dyn_vbo_);
   gl_.BindVertexArray(dyn_vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo_);
-  for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  point_attributes();
 
   // Two triangles over the whole screen in clip space, facing either way (culling is off).
   const Vertex quad[] = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}, glm::vec4(1)}, {{-1, 1, 0}, {0, 0, -1}, {0, 1}, glm::vec4(1)},
@@ -507,13 +505,17 @@ bool GlRenderer::init(std::string* error) {
   gl_.BindVertexArray(quad_vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
   gl_.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  point_attributes();
+  gl_.BindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::point_attributes() {
   for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
   gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
   gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-  gl_.BindVertexArray(0);
-  return true;
 }
 
 const GpuMesh* GlRenderer::upload(const MeshPtr& mesh) {
@@ -541,11 +543,7 @@ const GpuMesh* GlRenderer::upload(const MeshPtr& mesh) {
   gl_.BindVertexArray(g.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
-  for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  point_attributes();
   g.indexed = !mesh->indices.empty();
   if (g.indexed) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
