@@ -60,6 +60,12 @@ constexpr Make k_pieces[] = {
     },
 };
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool k_threads = false;  // a browser build without threads
+#else
+constexpr bool k_threads = true;
+#endif
+
 // Below the game's own threads: the title's frames come first.
 void lower_priority() {
 #if defined(__linux__)
@@ -88,8 +94,8 @@ void HeadStart::update() {
   if (started_thread_ || ++frames_ < 2) return;
   started_thread_ = true;
   engine::RenderSystem* rs = engine::renderer(world());
-  if (rs == nullptr || !rs->draws()) {
-    done_->store(true);  // nothing is drawn: no pictures to paint, and the sounds can wait
+  if (rs == nullptr || !rs->draws() || !k_threads) {
+    done_->store(true);  // nothing is drawn (no pictures to paint, the sounds can wait), or no thread to do it on
     return;
   }
   art_cache::Store store = art_cache::store_of(world());
@@ -108,7 +114,7 @@ void HeadStart::update() {
       done->store(true);
     });
   } catch (const std::system_error& e) {
-    world().log().warn(std::string("head start: no thread for it (") + e.what() + "); a battle makes its own pictures");
+    world().log().info(std::string("head start: no thread for it (") + e.what() + "); a battle makes its own pictures");
     done_->store(true);
   }
 }
