@@ -1,21 +1,29 @@
 // How soon the game shows something, under Mesa's llvmpipe (SDL's offscreen driver) at 1024 x 768,
-// each frame finished before the clock stops.
+// each frame finished before the clock stops. Every iteration is a start of its own, in a process
+// of its own: nothing painted, synthesised or built by an earlier one is in memory.
 // - BootToFirstFrame: the window and its GL context, the world and its systems, then the boot
 //   scene built and its first frame drawn: a start of the game, less the loading of the program.
-// - MenuPressToBattle/mode: a mode button pressed on the menu, then the frames until the battle's
-//   first one is drawn. The menu plays its press sound for a second before it loads the scene, so
-//   the figure that matters is load_ms: the frame that builds the battle and draws it.
-// The second argument is the cache: 0 cold (a fresh data folder, as on a new machine), 1 warm (the
-// folder an earlier start filled). Each iteration is a fresh start: nothing painted in an earlier
-// one is kept in memory. Counters: mean, min and max of each figure over the iterations.
+// - MenuPressToBattle/mode/warm/boot: a mode button pressed on the menu, then the frames until the
+//   battle's first one is drawn. The menu plays its press sound for a second before it loads the
+//   scene, so the figure that matters is load_ms: the frame that builds the battle and draws it,
+//   and the one after. With boot:1 the start is a player's: the title for its 4.5 s and the menu
+//   for 1.5 s, in real time at 60 frames a second, then the press. With boot:0 the menu is loaded
+//   straight away (as `--scene menuscene` would), so nothing is made ahead of the press.
+// The second argument is the data folder: 0 cold (empty, as on a first run), 1 warm (filled by
+// an earlier start that played the mode). Counters: mean, min and max of each figure, and the
+// pictures painted (rather than read back or made ahead) by the load.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/art_cache.h"
@@ -52,57 +60,87 @@ struct Figures {
   }
 };
 
-// A data folder for the iterations: emptied before each cold one, filled once for the warm ones.
-class Folder {
- public:
-  explicit Folder(bool warm) : warm_(warm) {}
-  const std::filesystem::path& prepare() {
-    if (!warm_ || !filled_) std::filesystem::remove_all(dir_.path() / "cache");
-    content::art_cache::forget_this_run();
-    return dir_.path();
-  }
-  // Called once the start is over; a warm folder is then kept as it is.
-  void started() { filled_ = true; }
-  bool needs_priming() const { return warm_ && !filled_; }
+constexpr int k_no_gl = 3;
+constexpr std::size_t k_max_figures = 4;
+using Results = std::array<double, k_max_figures>;
 
- private:
-  engine::testing::TempDir dir_;
-  bool warm_;
-  bool filled_ = false;
-};
+// Runs `start` in a child process, a fresh start with nothing in memory, and returns what it
+// measured; an empty answer when it failed. The benchmark's own process never opens a window, so
+// the child inherits no renderer's threads.
+bool in_a_fresh_process(benchmark::State& state, const std::function<Results()>& start, Results& out) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    state.SkipWithError("no pipe");
+    return false;
+  }
+  pid_t pid = fork();
+  if (pid < 0) {
+    state.SkipWithError("no fork");
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    Results r = start();
+    bool ok = r[0] >= 0;
+    if (ok) ok = write(fds[1], r.data(), sizeof r) == static_cast<ssize_t>(sizeof r);
+    close(fds[1]);
+    _exit(ok ? 0 : k_no_gl);
+  }
+  close(fds[1]);
+  ssize_t got = read(fds[0], out.data(), sizeof out);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == k_no_gl) {
+    state.SkipWithError("no offscreen GL");
+    return false;
+  }
+  if (got != static_cast<ssize_t>(sizeof out) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    state.SkipWithError("the start failed");
+    return false;
+  }
+  return true;
+}
+
+// Runs frames at 60 a second of real time, as a player's screen would, until `seconds` of game
+// time have passed or `until` holds.
+void play(engine::testing::Offscreen& o, float seconds, const std::function<bool()>& until = {}) {
+  const auto frame = std::chrono::microseconds(16667);
+  auto next = Clock::now();
+  for (int i = 0; i < static_cast<int>(seconds * 60) && !(until && until()); ++i) {
+    o.step();
+    next += frame;
+    std::this_thread::sleep_until(next);
+  }
+}
 
 void BootToFirstFrame(benchmark::State& state) {
-  Folder folder(state.range(0) == 1);
+  const bool warm = state.range(0) == 1;
+  engine::testing::TempDir dir;
   Figures total, window, scene;
-  for (auto _ : state) {
-    if (folder.needs_priming()) {
-      state.PauseTiming();
-      engine::testing::Offscreen prime(folder.prepare());
-      prime.world().load_scene(shell::names::boot);
-      prime.step();
-      folder.started();
-      state.ResumeTiming();
-    }
-    const std::filesystem::path& dir = folder.prepare();
+  auto start = [&dir] {
+    Results r{};
     auto t0 = Clock::now();
-    engine::testing::Offscreen o(dir);
-    if (!o.unavailable().empty()) {
-      state.SkipWithError(("no offscreen GL: " + o.unavailable()).c_str());
-      return;
-    }
+    engine::testing::Offscreen o(dir.path());
+    if (!o.unavailable().empty()) return Results{-1};
     o.render().set_finish_frames(true);
-    double w = ms_since(t0);
+    r[1] = ms_since(t0);
     auto t1 = Clock::now();
     o.world().load_scene(shell::names::boot);
     o.step();
-    double s = ms_since(t1);
-    total.add(ms_since(t0));
-    window.add(w);
-    scene.add(s);
-    folder.started();
-    state.PauseTiming();
-    o.step(2);  // the boot scene's first frames after the one timed, untimed, as a start goes on
-    state.ResumeTiming();
+    r[2] = ms_since(t1);
+    r[0] = ms_since(t0);
+    o.step(2);  // the boot scene's next frames, as a start goes on
+    return r;
+  };
+  Results r{};
+  if (warm && !in_a_fresh_process(state, start, r)) return;  // fills the folder
+  for (auto _ : state) {
+    if (!warm) std::filesystem::remove_all(content::art_cache::folder(dir.path()));
+    if (!in_a_fresh_process(state, start, r)) return;
+    total.add(r[0]);
+    window.add(r[1]);
+    scene.add(r[2]);
   }
   total.report(state, "first_frame_ms");
   window.report(state, "window_and_systems_ms");
@@ -115,63 +153,77 @@ const char* k_scene[] = {battle::names::gamescene, battle::names::gamesceneMayhe
 
 void MenuPressToBattle(benchmark::State& state) {
   const auto mode = static_cast<std::size_t>(state.range(0));
-  Folder folder(state.range(1) == 1);
+  const bool warm = state.range(1) == 1;
+  const bool through_boot = state.range(2) == 1;
+  engine::testing::TempDir dir;
   Figures press, load;
-  for (auto _ : state) {
-    state.PauseTiming();
-    engine::testing::Offscreen o(folder.prepare());
-    if (!o.unavailable().empty()) {
-      state.SkipWithError(("no offscreen GL: " + o.unavailable()).c_str());
-      return;
-    }
+  double painted = 0;
+  // An earlier start that played this mode: its pictures are in the folder.
+  auto prime = [&dir, mode] {
+    engine::testing::Offscreen o(dir.path());
+    if (!o.unavailable().empty()) return Results{-1};
+    o.world().load_scene(k_scene[mode]);
+    o.step(2);
+    return Results{};
+  };
+  auto start = [&dir, mode, through_boot] {
+    engine::testing::Offscreen o(dir.path());
+    if (!o.unavailable().empty()) return Results{-1};
     o.render().set_finish_frames(true);
-    Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
-    Gen::Startup();
-    engine::Object& stand_in = o.world().create_object("BootStandIn");
-    stand_in.set_survives_load(true);
-    stand_in.add<BootStandIn>();
-    if (folder.needs_priming()) {
-      // An earlier start played this mode: its pictures and sounds are in the folder.
-      o.world().load_scene(k_scene[mode]);
-      o.step(2);
-      folder.started();
+    engine::World& w = o.world();
+    if (through_boot) {
+      w.load_scene(shell::names::boot);
+      play(o, 10, [&w] { return w.scene_name() == shell::names::menuscene; });
+      play(o, 1.5f);
+    } else {
+      Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
+      Gen::Startup();
+      engine::Object& stand_in = w.create_object("BootStandIn");
+      stand_in.set_survives_load(true);
+      stand_in.add<BootStandIn>();
+      w.load_scene(shell::names::menuscene);
+      o.step(30);
     }
-    o.world().load_scene(shell::names::menuscene);
-    o.step(30);
-    engine::Object* menu = o.world().find("MenuGUI");
-    if (menu == nullptr) {
-      state.SkipWithError("the menu has no MenuGUI");
-      return;
-    }
-    state.ResumeTiming();
+    engine::Object* menu = w.find("MenuGUI");
+    if (menu == nullptr) return Results{-1};
+    const std::size_t painted_before = content::art_cache::counts().painted;
     auto t0 = Clock::now();
     menu->send(k_press[mode]);
     double frame_ms = 0;
-    for (int i = 0; i < 600 && o.world().scene_name() != k_scene[mode]; ++i) {
+    for (int i = 0; i < 600 && w.scene_name() != k_scene[mode]; ++i) {
       auto t = Clock::now();
       o.step();
       frame_ms = ms_since(t);
     }
-    // The scene swaps in at the end of a frame; the next one is the battle's first drawn.
+    // The scene swaps in at the end of a frame; the next one is the first with its behaviours
+    // started.
     auto t = Clock::now();
     o.step();
     double first = ms_since(t);
-    press.add(ms_since(t0));
-    load.add(frame_ms + first);
-    folder.started();
-    state.PauseTiming();
+    Results r{ms_since(t0), frame_ms + first,
+              static_cast<double>(content::art_cache::counts().painted - painted_before)};
     o.step(2);
-    state.ResumeTiming();
+    return r;
+  };
+  Results r{};
+  if (warm && !in_a_fresh_process(state, prime, r)) return;
+  for (auto _ : state) {
+    if (!warm) std::filesystem::remove_all(content::art_cache::folder(dir.path()));
+    if (!in_a_fresh_process(state, start, r)) return;
+    press.add(r[0]);
+    load.add(r[1]);
+    painted = std::max(painted, r[2]);
   }
   press.report(state, "press_to_first_frame_ms");
   load.report(state, "load_ms");
+  state.counters["pictures_painted_at_load_max"] = painted;
 }
 
 BENCHMARK(BootToFirstFrame)->ArgName("warm")->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuPressToBattle)
-    ->ArgNames({"mode", "warm"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Iterations(5)
+    ->ArgNames({"mode", "warm", "boot"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 0}})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

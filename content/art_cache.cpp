@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -96,8 +98,10 @@ std::string file_bytes(const Digest& key, const engine::Texture& t) {
   return out;
 }
 
+// This run's pictures by name and key: made, or being made by the thread that asked first.
 std::mutex g_mutex;
-std::map<std::string, engine::TexturePtr, std::less<>> g_this_run;  // by name and key
+std::map<std::string, std::shared_future<engine::TexturePtr>, std::less<>> g_this_run;
+Counts g_counts;
 
 std::string memo_key(const Recipe& r, const Digest& key) { return r.name + '\n' + engine::crypto::to_hex(key); }
 
@@ -147,17 +151,17 @@ std::filesystem::path file_for(const std::filesystem::path& data_dir, std::strin
   return folder(data_dir) / (file + ".picture");
 }
 
-engine::TexturePtr texture(engine::World& world, const Recipe& recipe, const Painter& fn, const Finish& finish) {
-  const Digest key = key_of(recipe);
-  const std::string memo = memo_key(recipe, key);
-  {
-    std::lock_guard lock(g_mutex);
-    if (auto it = g_this_run.find(memo); it != g_this_run.end()) return it->second;
-  }
-  engine::Log& log = world.log();
-  const std::filesystem::path file = file_for(world.data_dir(), recipe.name);
+namespace {
+
+// The picture from the folder, else painted and kept there.
+engine::TexturePtr make(const Store& store, const Recipe& recipe, const Digest& key, const Painter& fn,
+                        const Finish& finish) {
+  const std::filesystem::path file = file_for(store.data_dir, recipe.name);
   const std::size_t texels = static_cast<std::size_t>(std::max(recipe.width, 1)) *
                              static_cast<std::size_t>(std::max(recipe.height, 1)) * 4;
+  auto warn = [&store](const std::string& text) {
+    if (store.warn) store.warn(text);
+  };
 
   engine::TexturePtr t;
   engine::FileRead read = engine::read_file_limited(file, k_header + texels);
@@ -175,30 +179,78 @@ engine::TexturePtr texture(engine::World& world, const Recipe& recipe, const Pai
   } else if (read.status == engine::FileRead::unreadable) {
     why = "unreadable: " + read.error;
   }
-  if (!why.empty()) log.warn("art cache: " + file.string() + " is " + why + "; painting " + recipe.name + " again");
+  if (!why.empty()) warn("art cache: " + file.string() + " is " + why + "; painting " + recipe.name + " again");
 
-  if (!t) {
+  const bool painted = !t;
+  if (painted) {
     t = paint(recipe.name, recipe.width, recipe.height, fn);
     if (finish) finish(*t);
-    if (!world.settings().read_only()) {
+    if (!store.read_only) {
       std::error_code ec;
-      std::filesystem::create_directories(folder(world.data_dir()), ec);
+      std::filesystem::create_directories(folder(store.data_dir), ec);
       // Unflushed: a power cut may lose the copy, never leave half of one, and it is painted again.
       auto written = engine::write_files_atomic({{file, file_bytes(key, *t)}}, false);
       if (!written.front().ok)
-        log.warn("art cache: cannot keep " + recipe.name + " in " + file.string() + ": " + written.front().error);
+        warn("art cache: cannot keep " + recipe.name + " in " + file.string() + ": " + written.front().error);
     }
   }
   t->repeat = recipe.repeat;
   t->smooth = recipe.smooth;
   t->mipmaps = recipe.mipmaps;
   std::lock_guard lock(g_mutex);
-  return g_this_run.emplace(memo, t).first->second;
+  ++(painted ? g_counts.painted : g_counts.read);
+  return t;
+}
+
+}  // namespace
+
+Store store_of(engine::World& world) {
+  engine::Log* log = &world.log();
+  return {.data_dir = world.data_dir(),
+          .read_only = world.settings().read_only(),
+          .warn = [log](const std::string& text) { log->warn(text); }};
+}
+
+engine::TexturePtr texture(const Store& store, const Recipe& recipe, const Painter& fn, const Finish& finish) {
+  const Digest key = key_of(recipe);
+  const std::string memo = memo_key(recipe, key);
+  std::promise<engine::TexturePtr> mine;
+  std::shared_future<engine::TexturePtr> theirs;
+  {
+    std::lock_guard lock(g_mutex);
+    if (auto it = g_this_run.find(memo); it != g_this_run.end())
+      theirs = it->second;
+    else
+      g_this_run.emplace(memo, mine.get_future().share());
+  }
+  // Made, or being made on another thread: that one is waited for, never made a second time.
+  if (theirs.valid()) return theirs.get();
+  try {
+    engine::TexturePtr t = make(store, recipe, key, fn, finish);
+    mine.set_value(t);
+    return t;
+  } catch (...) {
+    // Those waiting hear of the failure; the next ask tries again.
+    mine.set_exception(std::current_exception());
+    std::lock_guard lock(g_mutex);
+    g_this_run.erase(memo);
+    throw;
+  }
+}
+
+engine::TexturePtr texture(engine::World& world, const Recipe& recipe, const Painter& fn, const Finish& finish) {
+  return texture(store_of(world), recipe, fn, finish);
+}
+
+Counts counts() {
+  std::lock_guard lock(g_mutex);
+  return g_counts;
 }
 
 void forget_this_run() {
   std::lock_guard lock(g_mutex);
   g_this_run.clear();
+  g_counts = {};
 }
 
 }  // namespace content::art_cache

@@ -1,5 +1,7 @@
 // Pictures painted in code are made once per machine: the first start paints each one on every
-// core and keeps it in the data folder's "cache" folder; later starts read it back. A file is
+// core and keeps it in the data folder's "cache" folder; later starts read it back. Within a run
+// each picture is made once, whichever thread asks first: a second ask while it is being made
+// waits for it. A file is
 // trusted only when its key (a hash of everything that decides the texels: the picture's name,
 // size, its painter's version and inputs) and its checksum match; a damaged or out-of-date file
 // is logged, painted again and replaced. Files are written whole or not at all.
@@ -45,8 +47,21 @@ std::string inputs_of(const T& value) {
 // transparent texels).
 using Finish = std::function<void(engine::Texture&)>;
 
-// The picture from this run's memory, else from the cache of the world's data folder, else
-// painted (and kept in both). A world that writes nothing to its data folder only reads it.
+// Where pictures are kept and how trouble with them is told: a world's, or one that a thread
+// other than the world's own can use (see store_of).
+struct Store {
+  std::filesystem::path data_dir;
+  bool read_only = false;  // read the folder, write nothing to it
+  // Told what went wrong with a kept picture; called on the thread that asked for it.
+  std::function<void(const std::string&)> warn;
+};
+
+// The world's data folder, its read-only setting and its log. Only for the world's own thread.
+Store store_of(engine::World& world);
+
+// The picture from this run's memory, else from the store's folder, else painted (and kept in
+// both). Safe to call from several threads at once.
+engine::TexturePtr texture(const Store& store, const Recipe& recipe, const Painter& paint, const Finish& finish = {});
 engine::TexturePtr texture(engine::World& world, const Recipe& recipe, const Painter& paint, const Finish& finish = {});
 
 // Paints a picture on every core, as Texture::generate does on one.
@@ -55,6 +70,13 @@ engine::TexturePtr paint(const std::string& name, int width, int height, const P
 // Where a picture is kept, and the folder of them all.
 std::filesystem::path folder(const std::filesystem::path& data_dir);
 std::filesystem::path file_for(const std::filesystem::path& data_dir, std::string_view name);
+
+// How this run's pictures were made since the last forget_this_run(): painted or read from a folder.
+struct Counts {
+  std::size_t painted = 0;
+  std::size_t read = 0;
+};
+Counts counts();
 
 // Forgets the pictures this run has made or read, so the next asks go to the folder again (a
 // fresh start without a new process: for benchmarks and tests).

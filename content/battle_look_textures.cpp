@@ -103,7 +103,7 @@ float fbm(vec2 p, int seed, int octaves, int period_x = 0, int period_y = 0) {
 
 // A picture of the battle, from the data folder's cache when it holds it, else painted. `version`
 // is the painter's: raise it when a change to the painter changes the picture.
-engine::TexturePtr painted(engine::World& w, std::string name, int width, int height, bool repeat, std::uint32_t version,
+engine::TexturePtr painted(const art_cache::Store& w, std::string name, int width, int height, bool repeat, std::uint32_t version,
                            std::string inputs, const std::function<vec4(float u, float v)>& fn, bool mipmaps = true) {
   return art_cache::texture(w,
                             {.name = std::move(name), .width = width, .height = height, .version = version,
@@ -113,7 +113,7 @@ engine::TexturePtr painted(engine::World& w, std::string name, int width, int he
 
 // The backdrop: the sky's gradient, the sun and its glow, a far coast, and in Mayhem the smoke
 // of burning ships standing on the horizon.
-engine::TexturePtr sky_texture(engine::World& w, bool mayhem) {
+engine::TexturePtr sky_texture(const art_cache::Store& w, bool mayhem) {
   const Palette& pal = palette(mayhem);
   return painted(w, sky_name(mayhem), 512, 256, false, 1, art_cache::inputs_of(pal), [&pal, mayhem](float su, float sv) {
     // Painted for the backdrop the camera carries: each texel shows the far sky behind it.
@@ -163,7 +163,7 @@ engine::TexturePtr sky_texture(engine::World& w, bool mayhem) {
 }
 
 // Clouds, tiling across: a band of cumulus, lit from above and shadowed below.
-engine::TexturePtr cloud_texture(engine::World& w, bool mayhem) {
+engine::TexturePtr cloud_texture(const art_cache::Store& w, bool mayhem) {
   const Palette& pal = palette(mayhem);
   return painted(w, clouds_name(mayhem), 1024, 256, true, 1, art_cache::inputs_of(pal), [&pal, mayhem](float u, float v) {
     vec2 p{u * 8.0f, v * 2.0f};
@@ -178,7 +178,7 @@ engine::TexturePtr cloud_texture(engine::World& w, bool mayhem) {
 }
 
 // The swell, tiling: long crests across with broken, wandering lines; bright where they peak.
-engine::TexturePtr sea_texture(engine::World& w) {
+engine::TexturePtr sea_texture(const art_cache::Store& w) {
   return painted(w, "battle/sea", 256, 256, true, 1, {}, [](float u, float v) {
     float n = fbm({u * 8.0f, v * 8.0f}, 5, 4, 8, 8);
     float swell = 0.5f + 0.5f * std::sin(k_two_pi * (3.0f * v + 1.0f * u) + 5.0f * n);
@@ -189,7 +189,7 @@ engine::TexturePtr sea_texture(engine::World& w) {
 }
 
 // Glints of light on the crests, for an additive layer that drifts over the swell.
-engine::TexturePtr glint_texture(engine::World& w) {
+engine::TexturePtr glint_texture(const art_cache::Store& w) {
   return painted(w, "battle/glints", 256, 256, true, 1, {}, [](float u, float v) {
     float crest = 0.5f + 0.5f * std::sin(k_two_pi * (5.0f * v + 2.0f * u) + 4.0f * fbm({u * 8.0f, v * 8.0f}, 13, 3, 8, 8));
     float n = noise({u * 64.0f, v * 64.0f}, 21, 64, 64);
@@ -199,7 +199,7 @@ engine::TexturePtr glint_texture(engine::World& w) {
 }
 
 // The sun's path on the water: short bright dashes across, fading to the path's sides.
-engine::TexturePtr sun_path_texture(engine::World& w) {
+engine::TexturePtr sun_path_texture(const art_cache::Store& w) {
   return painted(w, "battle/sun_path", 64, 256, true, 1, {}, [](float u, float v) {
     float across = std::exp(-std::pow((u - 0.5f) * 3.2f, 2.0f));
     float dashes = fbm({u * 6.0f, v * 96.0f}, 31, 3, 0, 96);
@@ -208,7 +208,7 @@ engine::TexturePtr sun_path_texture(engine::World& w) {
 }
 
 // A soft, lumpy puff for smoke and spray.
-engine::TexturePtr puff_texture(engine::World& w) {
+engine::TexturePtr puff_texture(const art_cache::Store& w) {
   auto t = painted(w, "battle/puff", 64, 64, false, 1, {}, [](float u, float v) {
     vec2 p = vec2(u, v) * 2.0f - 1.0f;
     float n = fbm(vec2(u, v) * 6.0f, 51, 3);
@@ -260,9 +260,21 @@ void ensure_art(engine::World& w) {
   const bool mayhem = w.scene_name() == battle::names::gamesceneMayhem;
   if (rs == nullptr || !rs->draws() || rs->has_texture(sky_name(mayhem))) return;
   // Only this mode's sky and clouds: the other mode's are made when its battle loads.
-  for (const engine::TexturePtr& t : {sky_texture(w, mayhem), cloud_texture(w, mayhem), sea_texture(w), glint_texture(w),
-                                      sun_path_texture(w), puff_texture(w)})
+  const art_cache::Store store = art_cache::store_of(w);
+  for (const engine::TexturePtr& t : {sky_texture(store, mayhem), cloud_texture(store, mayhem), sea_texture(store),
+                                      glint_texture(store), sun_path_texture(store), puff_texture(store)})
     rs->add_texture(t);
+}
+
+void paint_battle_art(const art_cache::Store& store) {
+  for (bool mayhem : {false, true}) {
+    sky_texture(store, mayhem);
+    cloud_texture(store, mayhem);
+  }
+  sea_texture(store);
+  glint_texture(store);
+  sun_path_texture(store);
+  puff_texture(store);
 }
 
 glm::vec2 backdrop_to_sky(float u, float v) {

@@ -9,6 +9,10 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 
+namespace content::art_cache {
+struct Store;
+}
+
 namespace content::look {
 
 // Where the backdrop stands and how far it reaches, in world units.
@@ -50,5 +54,8 @@ engine::MeshRenderer& draw(engine::Object& o, const engine::MeshPtr& mesh, bool 
 
 // Registers the painted textures with a renderer that draws, once per world.
 void ensure_art(engine::World& w);
+// Paints (or reads back) the pictures of both modes' battles, from any thread, so that a later
+// ensure_art finds them made.
+void paint_battle_art(const art_cache::Store& store);
 
 }  // namespace content::look

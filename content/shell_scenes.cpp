@@ -7,6 +7,7 @@
 
 #include "game/air/dressing.h"
 #include "content/catalogue.h"
+#include "content/head_start.h"
 #include "content/menu_art.h"
 #include "content/sounds_menu.h"
 #include "engine/audio/audio_source.h"
@@ -102,6 +103,8 @@ void build_boot(World& w) {
   art::add(w, art::k_boot_pictures);
   Object& boot = w.create_object("First");
   boot.add<First>();
+  // While the title and the menu are up, the battles' pictures and sounds are made on the side.
+  boot.add<content::head_start::HeadStart>();
 
   Object& root = ui_root(w);
   backdrop(w, root);

@@ -68,10 +68,10 @@ void bleed(engine::Texture& t) {
 // data folder's cache are then painted again.
 constexpr std::uint32_t k_paint_version = 1;
 
-engine::TexturePtr paint(engine::World& world, const std::string& name, int w, int h, const Painter& painter) {
+engine::TexturePtr paint(const art_cache::Store& store, const std::string& name, int w, int h, const Painter& painter) {
   vec2 size{static_cast<float>(w), static_cast<float>(h)};
   return art_cache::texture(
-      world, {.name = name, .width = w, .height = h, .version = k_paint_version, .repeat = false},
+      store, {.name = name, .width = w, .height = h, .version = k_paint_version, .repeat = false},
       [&](float u, float v) { return glm::clamp(painter(vec2(u, v) * size - size * 0.5f, size), vec4(0), vec4(1)); },
       bleed);
 }
@@ -244,6 +244,7 @@ std::vector<Picture> pictures() {
 
 void fill(engine::World& world, engine::ui::Atlas& atlas, engine::RenderSystem* render) {
   const bool draws = render != nullptr && render->draws();
+  const art_cache::Store store = draws ? art_cache::store_of(world) : art_cache::Store{};
   for (const Picture& pic : pictures()) {
     const vec2 pixels{static_cast<float>(pic.width), static_cast<float>(pic.height)};
     const std::string texture = "hud/" + pic.name;
@@ -252,9 +253,17 @@ void fill(engine::World& world, engine::ui::Atlas& atlas, engine::RenderSystem* 
       atlas.add(pic.name, engine::ui::SpriteFrame{.texture = texture, .pixels = pixels, .tint = {1, 1, 1, 1}});
       continue;
     }
-    render->add_texture(paint(world, texture, pic.width, pic.height, pic.painter));
+    render->add_texture(paint(store, texture, pic.width, pic.height, pic.painter));
     atlas.add(pic.name, engine::ui::SpriteFrame{.texture = texture, .pixels = pixels});
   }
+}
+
+}  // namespace content::ui_skin
+
+namespace content::ui_skin {
+
+void paint_all(const art_cache::Store& store) {
+  for (const Picture& pic : pictures()) paint(store, "hud/" + pic.name, pic.width, pic.height, pic.painter);
 }
 
 }  // namespace content::ui_skin

@@ -11,11 +11,18 @@ class Atlas;
 }
 }  // namespace engine
 
+namespace content::art_cache {
+struct Store;
+}
+
 namespace content::ui_skin {
 
 // Registers every HUD sprite name in the atlas. The textures are painted once per machine (then
 // read from the world's data folder) and given to `render` when it draws; without a drawing
 // renderer only the names and sizes are registered.
 void fill(engine::World& world, engine::ui::Atlas& atlas, engine::RenderSystem* render);
+
+// Paints (or reads back) every HUD picture, from any thread, so that a later fill finds them made.
+void paint_all(const art_cache::Store& store);
 
 }  // namespace content::ui_skin

@@ -1,13 +1,16 @@
 // Painted pictures kept in the data folder: a good file is read instead of painting, a damaged or
 // out-of-date one is logged, painted again and replaced; painting on several threads gives the
-// texels one thread gives; and a scene paints only the pictures it shows.
+// texels one thread gives; a picture asked for on two threads at once is painted once; and a scene
+// paints only the pictures it shows.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "content/art_cache.h"
 #include "engine/core/paths.h"
@@ -128,6 +131,32 @@ TEST(ArtPaint, SeveralThreadsPaintWhatOneDoes) {
     EXPECT_EQ(many->height, h);
     EXPECT_TRUE(many->rgba == one->rgba) << "the texels one thread paints";
   }
+}
+
+TEST_F(ArtCache, APictureAskedForWhileAnotherThreadPaintsItIsWaitedForNotPaintedAgain) {
+  // The first asker's painter holds at its first texel until the second has asked, then takes its
+  // time, so the second ask lands while the picture is being made.
+  std::atomic<bool> second_asks{false};
+  std::atomic<int> texels{0};
+  auto slow = [&](float u, float v) {
+    if (texels.fetch_add(1) == 0) {
+      while (!second_asks.load()) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return glm::vec4(u, v, 0.25f, 1);
+  };
+  const art_cache::Store store = art_cache::store_of(h.world());
+  engine::TexturePtr a;
+  std::thread first([&] { a = art_cache::texture(store, k_recipe, slow); });
+  while (texels.load() == 0) std::this_thread::yield();
+  second_asks = true;
+  engine::TexturePtr b = art_cache::texture(store, k_recipe, slow);
+  first.join();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a, b) << "both askers have the one picture";
+  EXPECT_EQ(texels.load(), k_recipe.width * k_recipe.height) << "painted once";
+  EXPECT_EQ(art_cache::counts().painted, 1u);
+  EXPECT_EQ(art_cache::counts().read, 0u);
 }
 
 // Which of the battle's and the front end's pictures a renderer has after a scene loads.

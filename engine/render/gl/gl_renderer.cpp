@@ -223,6 +223,10 @@ class GlRenderer final : public RenderBackend {
   ~GlRenderer() override;
 
   bool init(std::string* error);
+  // The bound vertex array reads the bound buffer as Vertex records.
+  void point_attributes();
+  // The plain program, drawing what it is given as it is, its texture scaled by uv_scale.
+  void use_plain(glm::vec2 uv_scale);
   std::string name() const override { return "gl:" + renderer_name_; }
   bool draws() const override { return true; }
   bool render(RenderSystem& scene, Image* capture) override;
@@ -492,11 +496,7 @@ bool GlRenderer::init(std::string* error) {
   gl_.GenBuffers(1, &dyn_vbo_);
   gl_.BindVertexArray(dyn_vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo_);
-  for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  point_attributes();
 
   // Two triangles over the whole screen in clip space, facing either way (culling is off).
   const Vertex quad[] = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}, glm::vec4(1)}, {{-1, 1, 0}, {0, 0, -1}, {0, 1}, glm::vec4(1)},
@@ -507,13 +507,28 @@ bool GlRenderer::init(std::string* error) {
   gl_.BindVertexArray(quad_vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
   gl_.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  point_attributes();
+  gl_.BindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::point_attributes() {
   for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
   gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
   gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-  gl_.BindVertexArray(0);
-  return true;
+}
+
+void GlRenderer::use_plain(glm::vec2 uv_scale) {
+  glm::mat4 identity{1};
+  Program& p = use(0);
+  gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+  gl_.Uniform2f(p.uv_offset, 0, 0);
+  gl_.Uniform2f(p.uv_scale, uv_scale.x, uv_scale.y);
+  gl_.Uniform4f(p.color, 1, 1, 1, 1);
+  gl_.Uniform1i(p.at_far, 0);
+  gl_.Uniform1i(p.out, 0);
 }
 
 const GpuMesh* GlRenderer::upload(const MeshPtr& mesh) {
@@ -541,11 +556,7 @@ const GpuMesh* GlRenderer::upload(const MeshPtr& mesh) {
   gl_.BindVertexArray(g.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
-  for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  point_attributes();
   g.indexed = !mesh->indices.empty();
   if (g.indexed) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -1025,14 +1036,7 @@ bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, gl
   glm::mat4 view = pass_.view, proj = pass_.proj;
   pass_.view = pass_.proj = glm::mat4(1);
   ++pass_.serial;
-  Program& p = use(0);
-  glm::mat4 identity{1};
-  gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-  gl_.Uniform2f(p.uv_offset, 0, 0);
-  gl_.Uniform2f(p.uv_scale, static_cast<float>(size.x) / (2.0f * half.x), static_cast<float>(size.y) / (2.0f * half.y));
-  gl_.Uniform4f(p.color, 1, 1, 1, 1);
-  gl_.Uniform1i(p.at_far, 0);
-  gl_.Uniform1i(p.out, 0);
+  use_plain({static_cast<float>(size.x) / (2.0f * half.x), static_cast<float>(size.y) / (2.0f * half.y)});
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
@@ -1109,14 +1113,7 @@ void GlRenderer::draw_ui(RenderSystem& scene, glm::ivec2 size) {
     if (view.batch_count == 0) continue;
     begin_pass(scene, view.lens, size, !uploaded);
     uploaded = true;
-    glm::mat4 identity{1};
-    Program& p = use(0);
-    gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-    gl_.Uniform2f(p.uv_offset, 0, 0);
-    gl_.Uniform2f(p.uv_scale, 1, 1);
-    gl_.Uniform4f(p.color, 1, 1, 1, 1);
-    gl_.Uniform1i(p.at_far, 0);
-    gl_.Uniform1i(p.out, 0);
+    use_plain({1, 1});
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);
