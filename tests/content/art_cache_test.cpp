@@ -134,6 +134,9 @@ TEST(ArtPaint, SeveralThreadsPaintWhatOneDoes) {
 }
 
 TEST_F(ArtCache, APictureAskedForWhileAnotherThreadPaintsItIsWaitedForNotPaintedAgain) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "no threads in this build";
+#endif
   // The first asker's painter holds at its first texel until the second has asked, then takes its
   // time, so the second ask lands while the picture is being made.
   std::atomic<bool> second_asks{false};

@@ -33,6 +33,9 @@ std::map<std::string, std::string> kept(const std::filesystem::path& data_dir) {
 }
 
 TEST(HeadStart, ALoadDuringItGetsEachPictureOnceAndTheBytesOfOneMadeAhead) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  GTEST_SKIP() << "no threads in this build";
+#endif
   // Made ahead, on a thread of its own, to the end.
   art_cache::forget_this_run();
   engine::testing::TempDir ahead;
