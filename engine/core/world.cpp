@@ -475,6 +475,7 @@ void World::swap_scene() {
   scene_name_ = name;
   const SceneBuilder* b = catalogue_->find_scene(name);
   (*b)(*this);
+  for (auto& s : systems_) s->scene_built();
 }
 
 // --- the frame -----------------------------------------------------------------------------
