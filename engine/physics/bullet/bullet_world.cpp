@@ -19,7 +19,7 @@ constexpr unsigned k_max_proxies = 16384;
 // What a busy battle holds at its busiest, with room to spare: bodies in one island, contacts and
 // pairs at once (measured: 60 bodies, 4 contacts, 32 pairs at most in ten minutes of Mayhem).
 constexpr int k_busy = 1024;
-constexpr int k_spare_objects = 64, k_spare_compounds = 16, k_spare_compound_children = 4;
+constexpr int k_spare_compounds = 16, k_spare_compound_children = 4;
 
 template <class T>
 void swap_remove(std::vector<std::unique_ptr<T>>& v, T* p) {
@@ -230,13 +230,16 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& owner)
   // keeps out of reach and grows with the largest batch so far. Islands share no body, so each
   // comes out as it did in a batch.
   dynamics_.getSolverInfo().m_minimumSolverBatchSize = 1;
-  for (int i = 0; i < k_spare_objects; ++i) spare_objects_.push_back(std::make_unique<btCollisionObject>());
   for (int i = 0; i < k_spare_compounds; ++i)
     spare_compounds_.push_back(std::make_unique<btCompoundShape>(false, k_spare_compound_children));
 }
 
 void PhysicsImpl::stock_for_play() {
   if (k_recycle_blocks) block_pool().stock_for_play();
+  // Any collider without an object of its own may come to need one.
+  std::size_t without = 0;
+  for (auto& c : colliders_) without += c->co ? 0 : 1;
+  while (spare_objects_.size() < without) spare_objects_.push_back(std::make_unique<btCollisionObject>());
 }
 
 std::unique_ptr<btCompoundShape> PhysicsImpl::take_compound(int children) {

@@ -230,8 +230,9 @@ struct PhysicsImpl {
   std::vector<ColliderRec*> dirty_colliders_;
   std::vector<Collider*> scratch_;
   // Bullet objects made ahead for the colliders that first need an object of their own in play
-  // (a mine whose body switches off) and the bodies that first need a compound there (a centre of
-  // mass moved when an aircraft starts); a tree built at load has neither until then.
+  // (a mine whose body switches off), one for each collider without one once a scene is built,
+  // and for the bodies that first need a compound there (a centre of mass moved when an aircraft
+  // starts); a tree built at load has neither until then.
   std::vector<std::unique_ptr<btCollisionObject>> spare_objects_;
   std::vector<std::unique_ptr<btCompoundShape>> spare_compounds_;
 
