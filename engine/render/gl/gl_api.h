@@ -67,7 +67,20 @@ namespace engine::gl {
   X(PFNGLCLEARSTENCILPROC, ClearStencil)                                 \
   X(PFNGLSTENCILFUNCPROC, StencilFunc)                                   \
   X(PFNGLSTENCILOPPROC, StencilOp)                                       \
-  X(PFNGLSTENCILMASKPROC, StencilMask)
+  X(PFNGLSTENCILMASKPROC, StencilMask)                                   \
+  X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                       \
+  X(PFNGLSCISSORPROC, Scissor)                                           \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                           \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                     \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                           \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                 \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)           \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)             \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                         \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                   \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                         \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                   \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 struct Api {
 #define BRINEWAKE_GL_DECLARE(type, name) type name = nullptr;

@@ -207,6 +207,7 @@ struct Item {
   glm::vec2 uv_offset{0}, uv_scale{1};
   Blend blend = Blend::Opaque;
   bool lit = true, fog = true, double_sided = false, backdrop = false, backed = false;
+  bool particles = false;  // drawn at half size when the camera has depth (see draw_particles_halved)
   glm::vec3 backing{0};
   int layer = -1;  // into the frame's overlays
   int queue = Material::k_transparent_queue;
@@ -222,6 +223,10 @@ class GlRenderer final : public RenderBackend {
   ~GlRenderer() override;
 
   bool init(std::string* error);
+  // The bound vertex array reads the bound buffer as Vertex records.
+  void point_attributes();
+  // The plain program, drawing what it is given as it is, its texture scaled by uv_scale.
+  void use_plain(glm::vec2 uv_scale);
   std::string name() const override { return "gl:" + renderer_name_; }
   bool draws() const override { return true; }
   bool render(RenderSystem& scene, Image* capture) override;
@@ -261,7 +266,12 @@ class GlRenderer final : public RenderBackend {
   void draw_backed(const Item& it);
   void upload_dynamic();
   void begin_pass(RenderSystem& scene, const math::Camera& lens, glm::ivec2 size, bool upload = true);
-  void draw_sorted();
+  void draw_sorted(glm::ivec2 size);
+  // The particle systems among the see-through things, drawn into the half-size buffer against
+  // the picture's depth and laid over the picture; false, drawing nothing, when that buffer
+  // cannot be had (the caller draws them at full size).
+  bool draw_particles_halved(const std::vector<const Item*>& items, glm::ivec2 size);
+  bool prepare_halved(glm::ivec2 size);
   // The 2D pass: the UI system's draw list, view by view, one draw call a batch, over the scene
   // without depth.
   void draw_ui(RenderSystem& scene, glm::ivec2 size);
@@ -280,6 +290,18 @@ class GlRenderer final : public RenderBackend {
     std::uint64_t serial = 0;
   } pass_;
   bool stencil_ = false, stencil_warned_ = false;
+  // Smoke and spray at half the screen's size. A busy battle's particles cover the screen two or
+  // three times over, and a rasteriser without a GPU pays for each of those pixels; soft puffs
+  // drawn at half size and stretched look the same, for a quarter of the work.
+  struct Halved {
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glm::ivec2 size{0};
+    bool failed = false;
+  } halved_;
+  bool into_halved_ = false;  // draws go to the half-size buffer: blend premultiplied
+  GLint screen_fbo_ = 0;      // the framebuffer the platform shows
+  GLint depth_bits_ = 0;
+  GLuint quad_vao_ = 0, quad_vbo_ = 0;  // the screen, corner to corner, for laying the buffer over
   Log* log_ = nullptr;
   GLuint white_ = 0, dot_ = 0;
   GLuint dyn_vao_ = 0, dyn_vbo_ = 0;
@@ -288,6 +310,7 @@ class GlRenderer final : public RenderBackend {
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::vector<std::uint8_t> mip_level_, mip_next_;  // the mipmap levels an upload makes, kept for the next
   std::vector<Item> opaque_, backed_, backdrops_, sorted_;
+  std::vector<const Item*> halved_items_;
   std::vector<LayerDraw> layers_;
   std::vector<const MeshRenderer*> claimed_;
   std::vector<Vertex> dynamic_;
@@ -314,6 +337,11 @@ GlRenderer::~GlRenderer() {
   gl_.DeleteTextures(2, own);
   gl_.DeleteVertexArrays(1, &dyn_vao_);
   gl_.DeleteBuffers(1, &dyn_vbo_);
+  gl_.DeleteVertexArrays(1, &quad_vao_);
+  gl_.DeleteBuffers(1, &quad_vbo_);
+  if (halved_.fbo != 0) gl_.DeleteFramebuffers(1, &halved_.fbo);
+  if (halved_.colour != 0) gl_.DeleteTextures(1, &halved_.colour);
+  if (halved_.depth != 0) gl_.DeleteRenderbuffers(1, &halved_.depth);
   for (Program& p : programs_)
     if (p.id != 0) gl_.DeleteProgram(p.id);
 }
@@ -450,6 +478,7 @@ bool GlRenderer::init(std::string* error) {
   GLint stencil_bits = 0;
   gl_.GetIntegerv(GL_STENCIL_BITS, &stencil_bits);
   stencil_ = stencil_bits > 0;
+  gl_.GetIntegerv(GL_DEPTH_BITS, &depth_bits_);
   // The plain program must build; the others are made when a surface first needs them.
   if (!build(0, error)) return false;
 
@@ -467,13 +496,39 @@ bool GlRenderer::init(std::string* error) {
   gl_.GenBuffers(1, &dyn_vbo_);
   gl_.BindVertexArray(dyn_vao_);
   gl_.BindBuffer(GL_ARRAY_BUFFER, dyn_vbo_);
+  point_attributes();
+
+  // Two triangles over the whole screen in clip space, facing either way (culling is off).
+  const Vertex quad[] = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}, glm::vec4(1)}, {{-1, 1, 0}, {0, 0, -1}, {0, 1}, glm::vec4(1)},
+                         {{1, 1, 0}, {0, 0, -1}, {1, 1}, glm::vec4(1)},   {{-1, -1, 0}, {0, 0, -1}, {0, 0}, glm::vec4(1)},
+                         {{1, 1, 0}, {0, 0, -1}, {1, 1}, glm::vec4(1)},   {{1, -1, 0}, {0, 0, -1}, {1, 0}, glm::vec4(1)}};
+  gl_.GenVertexArrays(1, &quad_vao_);
+  gl_.GenBuffers(1, &quad_vbo_);
+  gl_.BindVertexArray(quad_vao_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+  gl_.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  point_attributes();
+  gl_.BindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::point_attributes() {
   for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
   gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
   gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-  gl_.BindVertexArray(0);
-  return true;
+}
+
+void GlRenderer::use_plain(glm::vec2 uv_scale) {
+  glm::mat4 identity{1};
+  Program& p = use(0);
+  gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+  gl_.Uniform2f(p.uv_offset, 0, 0);
+  gl_.Uniform2f(p.uv_scale, uv_scale.x, uv_scale.y);
+  gl_.Uniform4f(p.color, 1, 1, 1, 1);
+  gl_.Uniform1i(p.at_far, 0);
+  gl_.Uniform1i(p.out, 0);
 }
 
 const GpuMesh* GlRenderer::upload(const MeshPtr& mesh) {
@@ -501,11 +556,7 @@ const GpuMesh* GlRenderer::upload(const MeshPtr& mesh) {
   gl_.BindVertexArray(g.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
   gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
-  for (GLuint a = 0; a < 4; ++a) gl_.EnableVertexAttribArray(a);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  point_attributes();
   g.indexed = !mesh->indices.empty();
   if (g.indexed) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -689,6 +740,7 @@ void GlRenderer::add_particles(RenderSystem& scene, const ParticleSystem& ps, co
   it.blend = d.blend == Blend::Opaque ? Blend::Alpha : d.blend;
   it.lit = false;
   it.double_sided = true;
+  it.particles = true;
   it.order = d.sorting_order;
   it.queue = ps.render_queue();
   it.depth = glm::dot(ps.transform().position() - lens.position, lens.forward());
@@ -754,6 +806,7 @@ void GlRenderer::draw(const Item& it, Out out) {
   gl_.Uniform1i(p.at_far, it.backdrop ? 1 : out == Out::OverBacking ? 2 : 0);
   // A blended surface carrying added light blends premultiplied, so the light comes on top.
   if (out == Out::Plain && layer && layer->additive && it.blend == Blend::Alpha) out = Out::Premultiplied;
+  if (into_halved_ && it.blend != Blend::Additive) out = Out::Premultiplied;
   gl_.Uniform1i(p.out, static_cast<int>(out));
   gl_.Uniform3f(p.backing, it.backing.r, it.backing.g, it.backing.b);
   // Added light fades to nothing in the fog rather than to the fog's colour.
@@ -781,6 +834,13 @@ void GlRenderer::draw(const Item& it, Out out) {
     gl_.Disable(GL_BLEND);
     // A backdrop needs no depth of its own: nothing is drawn behind it.
     gl_.DepthMask(depth_enabled_ && !it.backdrop ? GL_TRUE : GL_FALSE);
+  } else if (into_halved_) {
+    // The buffer keeps premultiplied colour and how much each pixel hides of what lies behind:
+    // a blended puff covers, added light only adds.
+    gl_.Enable(GL_BLEND);
+    if (it.blend == Blend::Additive) gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else gl_.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.DepthMask(GL_FALSE);
   } else {
     gl_.Enable(GL_BLEND);
     if (out == Out::Premultiplied) gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -855,7 +915,7 @@ void GlRenderer::upload_dynamic() {
   gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynamic_.data());
 }
 
-void GlRenderer::draw_sorted() {
+void GlRenderer::draw_sorted(glm::ivec2 size) {
   // Back to front within a sorting order; equal depths (UI widgets on one plane) in the order
   // their renderers were made.
   std::sort(sorted_.begin(), sorted_.end(), [](const Item& a, const Item& b) {
@@ -865,9 +925,135 @@ void GlRenderer::draw_sorted() {
     if (a.serial != b.serial) return a.serial < b.serial;
     return a.seq < b.seq;
   });
-  for (const Item& it : sorted_) draw(it);
+  // The particles of a render queue are laid over the picture together, where the first (the
+  // farthest) of them comes; what else the queue holds follows in its order, over them.
+  bool halve = depth_enabled_ && !halved_.failed;
+  for (std::size_t i = 0; i < sorted_.size();) {
+    if (!halve || !sorted_[i].particles) {
+      draw(sorted_[i++]);
+      continue;
+    }
+    std::size_t end = i;
+    while (end < sorted_.size() && sorted_[end].queue == sorted_[i].queue) ++end;
+    halved_items_.clear();
+    for (std::size_t k = i; k < end; ++k)
+      if (sorted_[k].particles) halved_items_.push_back(&sorted_[k]);
+    bool done = draw_particles_halved(halved_items_, size);
+    for (std::size_t k = i; k < end; ++k)
+      if (!done || !sorted_[k].particles) draw(sorted_[k]);
+    i = end;
+  }
   gl_.BindVertexArray(0);
   gl_.DepthMask(GL_TRUE);
+}
+
+bool GlRenderer::prepare_halved(glm::ivec2 size) {
+  glm::ivec2 want = (size + 1) / 2;
+  if (halved_.fbo != 0 && halved_.size == want) return true;
+  if (halved_.fbo == 0) {
+    gl_.GenFramebuffers(1, &halved_.fbo);
+    gl_.GenTextures(1, &halved_.colour);
+    gl_.GenRenderbuffers(1, &halved_.depth);
+  }
+  halved_.size = want;
+  gl_.BindTexture(GL_TEXTURE_2D, halved_.colour);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, want.x, want.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Its depth is copied from the picture's, so it takes the picture's depth format.
+  GLenum depth_format = stencil_ ? GL_DEPTH24_STENCIL8 : depth_bits_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+  GLenum attach = stencil_ ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, halved_.depth);
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, depth_format, want.x, want.y);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, halved_.fbo);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, halved_.colour, 0);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, attach, GL_RENDERBUFFER, halved_.depth);
+  bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo_));
+  if (!ok) {
+    halved_.failed = true;
+    if (log_) log_->warn("render: no half-size buffer for particles (incomplete framebuffer); they are drawn at full size");
+  }
+  return ok;
+}
+
+bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, glm::ivec2 size) {
+  if (depth_bits_ == 0 || !prepare_halved(size)) return false;
+  // Only the part of the screen the particles reach is copied, cleared and laid over.
+  glm::mat4 vp = pass_.proj * pass_.view;
+  glm::vec2 lo{1}, hi{-1};
+  for (const Item* it : items) {
+    for (GLint v = it->first; v < it->first + it->count; ++v) {
+      glm::vec4 c = vp * glm::vec4(dynamic_[static_cast<std::size_t>(v)].pos, 1);
+      if (c.w <= 1e-4f) {  // behind the eye: its quad may reach anywhere
+        lo = glm::vec2(-1);
+        hi = glm::vec2(1);
+        break;
+      }
+      glm::vec2 ndc = glm::vec2(c) / c.w;
+      lo = glm::min(lo, ndc);
+      hi = glm::max(hi, ndc);
+    }
+  }
+  lo = glm::clamp(lo, -1.0f, 1.0f);
+  hi = glm::clamp(hi, -1.0f, 1.0f);
+  if (hi.x <= lo.x || hi.y <= lo.y) return true;  // all off the screen
+  glm::ivec2 hs = halved_.size;
+  glm::vec2 half = glm::vec2(hs);
+  glm::ivec2 a = glm::max(glm::ivec2(glm::floor((lo * 0.5f + 0.5f) * half)) - 1, glm::ivec2(0));
+  glm::ivec2 b = glm::min(glm::ivec2(glm::ceil((hi * 0.5f + 0.5f) * half)) + 1, hs);
+  glm::ivec2 extent = b - a;
+
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(screen_fbo_));
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, halved_.fbo);
+  glm::ivec2 fa = glm::min(a * 2, size), fb = glm::min(b * 2, size);
+  gl_.BlitFramebuffer(fa.x, fa.y, fb.x, fb.y, a.x, a.y, a.x + (fb.x - fa.x + 1) / 2, a.y + (fb.y - fa.y + 1) / 2,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  if (GLenum e = gl_.GetError(); e != GL_NO_ERROR) {
+    // A multisampled or differently made picture cannot lend its depth: full size from now on.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo_));
+    halved_.failed = true;
+    if (log_) log_->warn("render: the picture's depth cannot be copied (GL error " + std::to_string(e) + "); particles are drawn at full size");
+    return false;
+  }
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, halved_.fbo);
+  gl_.Viewport(0, 0, hs.x, hs.y);
+  gl_.Enable(GL_SCISSOR_TEST);
+  gl_.Scissor(a.x, a.y, extent.x, extent.y);
+  gl_.ClearColor(0, 0, 0, 0);
+  gl_.Clear(GL_COLOR_BUFFER_BIT);
+  into_halved_ = true;
+  for (const Item* it : items) draw(*it);
+  into_halved_ = false;
+
+  // Laid over the picture: premultiplied, stretched with linear filtering, without depth.
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo_));
+  gl_.Viewport(0, 0, size.x, size.y);
+  gl_.Scissor(fa.x, fa.y, fb.x - fa.x, fb.y - fa.y);
+  glm::mat4 view = pass_.view, proj = pass_.proj;
+  pass_.view = pass_.proj = glm::mat4(1);
+  ++pass_.serial;
+  use_plain({static_cast<float>(size.x) / (2.0f * half.x), static_cast<float>(size.y) / (2.0f * half.y)});
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.BindTexture(GL_TEXTURE_2D, halved_.colour);
+  gl_.BindVertexArray(quad_vao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 6);
+  if (stats_) {
+    ++stats_->draw_calls;
+    stats_->triangles += 2;
+  }
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.Enable(GL_DEPTH_TEST);
+  pass_.view = view;
+  pass_.proj = proj;
+  ++pass_.serial;
+  return true;
 }
 
 void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size) {
@@ -905,7 +1091,7 @@ void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ive
   if (mark) gl_.Disable(GL_STENCIL_TEST);
   // Backdrops last of the opaque things: only the pixels nothing else covers are shaded.
   for (const Item& it : backdrops_) draw(it);
-  draw_sorted();
+  draw_sorted(size);
 }
 
 void GlRenderer::draw_ui(RenderSystem& scene, glm::ivec2 size) {
@@ -927,14 +1113,7 @@ void GlRenderer::draw_ui(RenderSystem& scene, glm::ivec2 size) {
     if (view.batch_count == 0) continue;
     begin_pass(scene, view.lens, size, !uploaded);
     uploaded = true;
-    glm::mat4 identity{1};
-    Program& p = use(0);
-    gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-    gl_.Uniform2f(p.uv_offset, 0, 0);
-    gl_.Uniform2f(p.uv_scale, 1, 1);
-    gl_.Uniform4f(p.color, 1, 1, 1, 1);
-    gl_.Uniform1i(p.at_far, 0);
-    gl_.Uniform1i(p.out, 0);
+    use_plain({1, 1});
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);
@@ -992,6 +1171,7 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
   claim_overlays(scene);
   glm::ivec2 size = platform_.drawable_size();
   if (size.x <= 0 || size.y <= 0) return false;
+  gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &screen_fbo_);
   gl_.Viewport(0, 0, size.x, size.y);
   gl_.FrontFace(GL_CW);  // the game's fronts are clockwise; the view's flip of z keeps that on screen
   gl_.CullFace(GL_BACK);

@@ -5,6 +5,7 @@
 #include "engine/math/rotation.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/text_mesh.h"
 #include "tests/support/offscreen.h"
 
@@ -216,6 +217,35 @@ TEST(GlRenderer, ABackedSurfaceShowsItsBackingWhereNothingLiesUnderItAndBlendsOv
   glm::vec4 beside = s.at(*img, {20, 0, 30});
   EXPECT_GT(beside.r, 0.9f);
   EXPECT_GT(beside.g, 0.9f);
+}
+
+
+// Particles go through a buffer of half the screen's size: they must still hide behind what
+// stands in front of them, cover what lies behind, and add light where they are additive.
+TEST(GlRenderer, HalvedParticlesKeepTheirDepthAndTheirBlending) {
+  LayerScene s;
+  REQUIRE_GL(s.o);
+  s.quad("wall", {-3, 0, 10}, {4, 8}, {1, 0, 0, 1});
+  auto puff = [&](const char* name, glm::vec3 at, glm::vec4 colour, engine::Blend blend) {
+    engine::Object& e = s.w.create_object(name);
+    e.transform().set_position(at);
+    auto& ps = e.add<engine::ParticleSystem>(engine::ParticleSystemDesc{
+        .emission_rate = 0, .lifetime_min = 100, .lifetime_max = 100, .speed_min = 0, .speed_max = 0, .min_size = 10,
+        .max_size = 10, .start_color = colour, .start_color_alt = colour, .shape = engine::ParticleShape::Point,
+        .color_end = {1, 1, 1, 1}, .blend = blend});
+    ps.emit(1);
+  };
+  puff("behind", {0, 0, 20}, {0, 1, 0, 0.5f}, engine::Blend::Alpha);        // half hidden by the wall
+  puff("front", {-3, 3, 8}, {0, 0, 1, 1}, engine::Blend::Additive);        // lights the wall's top
+  const engine::Image* img = s.o.capture();
+  ASSERT_NE(img, nullptr);
+  glm::vec4 wall = s.at(*img, {-3, -2, 10}), open = s.at(*img, {1, 0, 20}), lit = s.at(*img, {-3, 3, 8});
+  EXPECT_GT(wall.r, 0.9f);
+  EXPECT_LT(wall.g, 0.03f) << "a puff behind the wall shows through it";
+  EXPECT_NEAR(open.g, 0.5f, 0.08f) << "half the green over black";
+  EXPECT_LT(open.r + open.b, 0.03f);
+  EXPECT_GT(lit.r, 0.9f) << "added light hides what it lies on";
+  EXPECT_GT(lit.b, 0.6f);
 }
 
 }  // namespace
