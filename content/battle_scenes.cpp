@@ -415,6 +415,9 @@ void pool_item(World& w, Object& root, PoolName kind) {
       spray.velocity = {9, 14, 9};
       spray.upwardsBias = 2.5f;  // more up than out
       spray.duration = 2.5f;
+      // Its pieces are its children until they go; room for two sprays' worth, should the
+      // explosion be called again before the last pieces have gone.
+      root.transform().reserve_children(static_cast<std::size_t>(root.transform().child_count() + 2 * spray.count));
       break;
     }
     case PoolName::Flak:

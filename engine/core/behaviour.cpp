@@ -110,11 +110,19 @@ void Behaviour::tick_routines() {
 }
 
 void Behaviour::invoke(std::string name, float delay, std::function<void()> fn) {
+  reserve_invokes();
   invokes_.push_back({std::move(name), now() + std::max(delay, 0.0f), 0.0f, std::move(fn)});
 }
 
 void Behaviour::invoke_repeating(std::string name, float delay, float rate, std::function<void()> fn) {
+  reserve_invokes();
   invokes_.push_back({std::move(name), now() + std::max(delay, 0.0f), std::max(rate, 1e-4f), std::move(fn)});
+}
+
+// A call that sets up the next one from inside itself needs two places (the one running is
+// dropped after the tick); room for a few from the first, so a chain like that never grows.
+void Behaviour::reserve_invokes() {
+  if (invokes_.capacity() == 0) invokes_.reserve(4);
 }
 
 void Behaviour::cancel_invoke(std::string_view name) {

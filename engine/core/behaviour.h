@@ -158,6 +158,7 @@ class Behaviour : public Component {
   void wrong_argument(std::string_view message, std::string_view expected, const Value& got);
   void tick_routines();
   void tick_invokes();
+  void reserve_invokes();
   void end_routines();
 
   bool started_ = false;

@@ -36,6 +36,11 @@ struct InputEvent {
 
 class Input {
  public:
+  // Room for every finger and a busy frame's events, so taking input never allocates.
+  Input() {
+    queued_.reserve(64);
+    touches_.reserve(16);
+  }
   const std::vector<Touch>& touches() const { return touches_; }
   int touch_count() const { return static_cast<int>(touches_.size()); }
   const Touch& touch(int i) const { return touches_[static_cast<std::size_t>(i)]; }

@@ -27,6 +27,9 @@ std::uint32_t HandleTable::acquire(Tracked* p, std::uint32_t& generation_out) {
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back({});
+    // Every slot can come back free at once; room for that now, while objects are being made,
+    // rather than when play first destroys more of them than ever before.
+    if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
   }
   slots_[index].ptr = p;
   generation_out = slots_[index].generation;

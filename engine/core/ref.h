@@ -37,6 +37,10 @@ class HandleTable {
     return s.generation == generation ? s.ptr : nullptr;
   }
   std::size_t live() const { return slots_.size() - free_.size(); }
+  void reserve(std::size_t n) {
+    slots_.reserve(n);
+    free_.reserve(n);
+  }
 
  private:
   std::vector<Slot> slots_;

@@ -16,6 +16,8 @@ class System {
   virtual void end_frame() {}
   // An object is about to be deleted (deferred destruction or a scene swap).
   virtual void object_destroyed(Object& /*o*/) {}
+  // A scene has just been built: the time to make ready what its play will need.
+  virtual void scene_built() {}
 };
 
 }  // namespace engine

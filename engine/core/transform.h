@@ -56,6 +56,9 @@ class Transform {
   const std::vector<Transform*>& children() const { return children_; }
   int child_count() const { return static_cast<int>(children_.size()); }
   Transform* child(int i) const { return children_[static_cast<std::size_t>(i)]; }
+  // Room for `n` children, for an object that gathers children in play (the pieces an explosion
+  // throws): kept while its tree waits for reuse, so set it when the tree is built.
+  void reserve_children(std::size_t n) { children_.reserve(n); }
   Transform* find(std::string_view child_name) const;  // a direct child, or a path "a/b"
   Transform* root();
 

@@ -364,6 +364,17 @@ void World::prewarm(std::string_view name, int count) {
     }
     park(*root);
   }
+  // Every waiting tree may be in play at once: room for all of them in the world's lists now.
+  std::size_t objects = 0, tracked = 0, behaviours = 0;
+  for (auto& p : parked_)
+    for (const TemplateInstance::Member& m : p->instance_->members) {
+      ++objects;
+      tracked += 1 + m.object->components_.size();
+      for (auto& c : m.object->components_) behaviours += dynamic_cast<Behaviour*>(c.get()) != nullptr ? 1 : 0;
+    }
+  objects_.reserve(objects_.size() + objects);
+  behaviours_.reserve(behaviours_.size() + behaviours);
+  handles_.reserve(handles_.live() + tracked);
 }
 
 void World::drop_parked() {
@@ -475,6 +486,7 @@ void World::swap_scene() {
   scene_name_ = name;
   const SceneBuilder* b = catalogue_->find_scene(name);
   (*b)(*this);
+  for (auto& s : systems_) s->scene_built();
 }
 
 // --- the frame -----------------------------------------------------------------------------

@@ -97,6 +97,7 @@ class PhysicsWorld final : public System {
   Stats stats() const;
 
   void fixed_step(float dt) override;
+  void scene_built() override;
 
  private:
   friend struct detail::PhysicsImpl;

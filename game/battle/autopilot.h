@@ -54,8 +54,12 @@ class Autopilot final : public engine::Behaviour {
   // pause button would pause the battle with nobody to resume it.
   bool over_hud(glm::vec2 screen) const;
 
-  // Reused every frame, so the autopilot allocates nothing once it has seen a busy sea.
-  std::vector<engine::Object*> targets_;
+  // Reused every frame, with room for a busy sea from the start, so the autopilot allocates nothing.
+  std::vector<engine::Object*> targets_ = [] {
+    std::vector<engine::Object*> v;
+    v.reserve(256);
+    return v;
+  }();
   int finger_ = 0;
   bool down_ = false;
   bool resume_key_down_ = false;  // Escape, pressed to resume a paused battle, let go next frame

@@ -34,7 +34,12 @@ class NullAudioBackend final : public AudioBackend {
     bool loop;
     AudioGroup group;
   };
-  std::vector<Voice> voices_;
+  std::vector<Voice> voices_ = reserved_voices();
+  static std::vector<Voice> reserved_voices() {
+    std::vector<Voice> v;
+    v.reserve(256);  // the sounds of a busy battle at once
+    return v;
+  }
   VoiceId next_ = 1;
   double now_ = 0;
   float master_ = 1;

@@ -113,7 +113,12 @@ bool PhysicsImpl::refresh_shape(ColliderRec& c) {
 
 bool PhysicsImpl::make_object(ColliderRec& c) {
   if (!take_proxy(*c.obj)) return false;
-  c.co = std::make_unique<btCollisionObject>();
+  if (!spare_objects_.empty()) {
+    c.co = std::move(spare_objects_.back());
+    spare_objects_.pop_back();
+  } else {
+    c.co = std::make_unique<btCollisionObject>();
+  }
   c.co->setCollisionShape(c.shape);
   c.co->setUserPointer(&c.sim);
   c.co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -264,7 +269,7 @@ void PhysicsImpl::rebuild(BodyRec& b) {
     com = b.members[0]->rel_pos;
     shape = b.members[0]->shape;
   } else if (!b.members.empty()) {
-    if (!b.compound) b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.members.size()));
+    if (!b.compound) b.compound = take_compound(static_cast<int>(b.members.size()));
     shape = b.compound.get();
   }
   bool moved_origin = com != b.com;

@@ -16,6 +16,11 @@ namespace {
 // Bodies and stand-alone colliders at once; far beyond what a scene of this game holds.
 constexpr unsigned k_max_proxies = 16384;
 
+// What a busy battle holds at its busiest, with room to spare: bodies in one island, contacts and
+// pairs at once (measured: 60 bodies, 4 contacts, 32 pairs at most in ten minutes of Mayhem).
+constexpr int k_busy = 1024;
+constexpr int k_spare_compounds = 16, k_spare_compound_children = 4;
+
 template <class T>
 void swap_remove(std::vector<std::unique_ptr<T>>& v, T* p) {
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -78,6 +83,31 @@ class BlockPool {
     h->cls = cls;
     return h + 1;
   }
+  // Tops the shelf up to `count` free blocks of the size that holds `bytes`.
+  void stock(std::size_t bytes, int count) {
+    std::size_t cls = size_class(bytes);
+    if (cls == 0) return;
+    int have = 0;
+    {
+      std::lock_guard lock(mutex_);
+      for (void* p = free_[cls]; p != nullptr && have < count; p = *static_cast<void**>(p)) ++have;
+    }
+    for (; have < count; ++have) {
+      auto* h = static_cast<Header*>(::operator new(sizeof(Header) + class_bytes(cls)));
+      h->cls = cls;
+      give(h + 1);
+    }
+  }
+  // The busiest moment of a battle comes late, long after the first second, and Bullet's lists
+  // grow to meet it: the small ones each new pair of a compound makes (its children's algorithms
+  // and their contact records), and the lists it keeps out of reach, which double as they grow
+  // (the contact records and bodies of its islands). Once a scene is built, blocks for both wait
+  // on the shelf. Bullet asks for a list's bytes plus room to align it.
+  void stock_for_play() {
+    constexpr std::size_t k_align_room = sizeof(void*) + 15;
+    for (std::size_t bytes = 8; bytes <= 64; bytes += 8) stock(bytes + k_align_room, 128);
+    for (std::size_t bytes = 128; bytes <= 4096; bytes *= 2) stock(bytes + k_align_room, 8);
+  }
   void give(void* p) {
     if (p == nullptr) return;
     Header* h = static_cast<Header*>(p) - 1;
@@ -133,6 +163,18 @@ BulletAllocator::BulletAllocator() {
   });
 }
 
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  m_manifoldsPtr.reserve(k_busy);
+}
+
+Solver::Solver() {
+  m_tmpSolverBodyPool.reserve(k_busy);
+  m_tmpSolverContactConstraintPool.reserve(k_busy);
+  m_tmpSolverContactFrictionConstraintPool.reserve(2 * k_busy);
+  m_orderTmpConstraintPool.reserve(k_busy);
+  m_orderFrictionConstraintPool.reserve(2 * k_busy);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
   if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
@@ -152,17 +194,60 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& owner)
                   btVector3(k_world_reach, k_world_reach, k_world_reach), k_max_proxies, nullptr,
                   /*disableRaycastAccelerator=*/true),
       dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
-  broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+  // The pair cache grows its hash tables with its list of pairs; grow both now, with pairs of
+  // stand-ins made and dropped again before the filter (which knows no stand-in) is in place.
+  // The list's order is untouched by its size, so play goes as it would have.
+  btOverlappingPairCache& pairs = *broadphase_.getOverlappingPairCache();
+  {
+    std::vector<btBroadphaseProxy> stand_in(46);  // 46 * 45 / 2 pairs: just over k_busy
+    for (std::size_t i = 0; i < stand_in.size(); ++i) {
+      stand_in[i].m_uniqueId = static_cast<int>(i) + 1;
+      stand_in[i].m_collisionFilterGroup = stand_in[i].m_collisionFilterMask = 1;
+    }
+    for (std::size_t i = 0; i < stand_in.size(); ++i)
+      for (std::size_t j = i + 1; j < stand_in.size(); ++j) pairs.addOverlappingPair(&stand_in[i], &stand_in[j]);
+    for (std::size_t i = 0; i < stand_in.size(); ++i)
+      for (std::size_t j = i + 1; j < stand_in.size(); ++j)
+        pairs.removeOverlappingPair(&stand_in[i], &stand_in[j], &dispatcher_);
+  }
+  pairs.setOverlapFilterCallback(&filter_);
   dynamics_.setGravity(to_bt(owner.gravity()));
   // Parked objects are skipped; static ones are updated whenever they are placed.
   dynamics_.setForceUpdateAllAabbs(false);
   // The working lists start at the size of a busy battle, so play does not grow them.
-  constexpr std::size_t k_busy = 1024;
   dirty_bodies_.reserve(k_busy);
   dirty_colliders_.reserve(k_busy);
   touching_.reserve(k_busy);
   fresh_.reserve(k_busy);
   previous_.reserve(k_busy);
+  dynamics_.sweeping.reserve(k_busy);
+  // Bullet's lists of objects grow with each one added, and its islands are worked out over every
+  // object in the world, parked ones included: room for as many as there can be.
+  dynamics_.getCollisionObjectArray().reserve(static_cast<int>(k_max_proxies));
+  dynamics_.getNonStaticRigidBodies().reserve(static_cast<int>(k_max_proxies));
+  dynamics_.getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(k_max_proxies));
+  // Islands go to the solver one at a time instead of gathered into batches, whose lists Bullet
+  // keeps out of reach and grows with the largest batch so far. Islands share no body, so each
+  // comes out as it did in a batch.
+  dynamics_.getSolverInfo().m_minimumSolverBatchSize = 1;
+  for (int i = 0; i < k_spare_compounds; ++i)
+    spare_compounds_.push_back(std::make_unique<btCompoundShape>(false, k_spare_compound_children));
+}
+
+void PhysicsImpl::stock_for_play() {
+  if (k_recycle_blocks) block_pool().stock_for_play();
+  // Any collider without an object of its own may come to need one.
+  std::size_t without = 0;
+  for (auto& c : colliders_) without += c->co ? 0 : 1;
+  while (spare_objects_.size() < without) spare_objects_.push_back(std::make_unique<btCollisionObject>());
+}
+
+std::unique_ptr<btCompoundShape> PhysicsImpl::take_compound(int children) {
+  if (spare_compounds_.empty() || children > k_spare_compound_children)
+    return std::make_unique<btCompoundShape>(false, children);
+  std::unique_ptr<btCompoundShape> c = std::move(spare_compounds_.back());
+  spare_compounds_.pop_back();
+  return c;
 }
 
 PhysicsImpl::~PhysicsImpl() {

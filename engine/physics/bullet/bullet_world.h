@@ -11,6 +11,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <algorithm>
 #include <cstdint>
@@ -119,6 +120,20 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void createPredictiveContacts(btScalar dt) override;
 };
 
+// Bullet's impulse solver with its working lists sized for a busy battle from the start: left to
+// itself it sizes them to each new largest island, so it allocates whenever play gets busier than
+// it has been.
+class Solver final : public btSequentialImpulseConstraintSolver {
+ public:
+  Solver();
+};
+
+// Bullet's dispatcher with room in its list of contact records for a busy battle from the start.
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  explicit Dispatcher(btCollisionConfiguration* config);
+};
+
 // Drops pairs that must never meet before Bullet makes anything of them.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -157,6 +172,7 @@ struct PhysicsImpl {
                    bool hit_triggers);
   void layers_changed();
   void gravity_changed();
+  void stock_for_play();
   PhysicsWorld::Stats stats() const;
 
   // Body operations.
@@ -172,6 +188,7 @@ struct PhysicsImpl {
   void leave_body(ColliderRec& c);
   bool refresh_shape(ColliderRec& c);
   bool make_object(ColliderRec& c);
+  std::unique_ptr<btCompoundShape> take_compound(int children);
   bool take_proxy(Object& o);
   void set_body_shape(BodyRec& b, btCollisionShape* s);
   void fill_compound(BodyRec& b);
@@ -196,13 +213,13 @@ struct PhysicsImpl {
   BulletAllocator allocator_;
   PairFilter filter_;
   btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
+  Dispatcher dispatcher_;
   // Sweep and prune: all its handles are made up front, so objects coming and going never
   // allocate (the tree broadphase allocates a node whenever an object settles or starts moving).
   bt32BitAxisSweep3 broadphase_;
   int proxies_ = 0;  // handles in use
   bool warned_full_ = false;
-  btSequentialImpulseConstraintSolver solver_;
+  Solver solver_;
   DynamicsWorld dynamics_;
   bool sweeping_stale_ = true;
 
@@ -212,6 +229,12 @@ struct PhysicsImpl {
   std::vector<BodyRec*> dirty_bodies_;
   std::vector<ColliderRec*> dirty_colliders_;
   std::vector<Collider*> scratch_;
+  // Bullet objects made ahead for the colliders that first need an object of their own in play
+  // (a mine whose body switches off), one for each collider without one once a scene is built,
+  // and for the bodies that first need a compound there (a centre of mass moved when an aircraft
+  // starts); a tree built at load has neither until then.
+  std::vector<std::unique_ptr<btCollisionObject>> spare_objects_;
+  std::vector<std::unique_ptr<btCompoundShape>> spare_compounds_;
 
   // Pairs touching now and after the step before, sorted by their serials.
   struct Touch {

@@ -52,6 +52,8 @@ void PhysicsWorld::overlap_box(const glm::vec3& lo, const glm::vec3& hi, std::ve
 
 PhysicsWorld::Stats PhysicsWorld::stats() const { return impl_->stats(); }
 
+void PhysicsWorld::scene_built() { impl_->stock_for_play(); }
+
 void PhysicsWorld::fixed_step(float dt) {
   impl_->step(dt);
   deliver_events();

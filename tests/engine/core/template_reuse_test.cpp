@@ -2,6 +2,7 @@
 // tree that changed its make-up in play is deleted instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/alloc_counter.h"
@@ -182,3 +183,53 @@ TEST_F(Reuse, SinkingAndLaunchingAgainAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A crate with a sensor inside it: the sensor's own Bullet object joins the physics when the crate
+// is first in play, the box's once the crate's body is switched off.
+std::shared_ptr<engine::Catalogue> dock() {
+  auto c = std::make_shared<engine::Catalogue>();
+  c->add_template("crate", [](engine::World& w, Object& root) {
+    root.add<engine::Body>(engine::BodyDesc{.use_gravity = false});
+    root.add<engine::BoxCollider>(engine::BoxColliderDesc{.size = {1, 1, 1}});
+    Object& sensor = w.create_object("sensor", &root);
+    sensor.add<engine::SphereCollider>(engine::SphereColliderDesc{.radius = 0.4f, .is_trigger = true});
+  });
+  c->add_scene("dock", [](engine::World& w) { w.prewarm("crate", 48); });
+  return c;
+}
+
+}  // namespace
+
+// Play at its busiest long after the scene was built: all the crates at once, each pressed against
+// its neighbours in one raft, then their bodies switched off. The world holds more trees at once
+// than ever before, and Bullet meets more bodies in one island, more pairs and contacts and more
+// stand-alone objects; none of it takes anything from the heap.
+TEST(BusiestMoment, AHeapOfEveryTreeAtOnceAllocatesNothing) {
+  if (!engine::alloc::available()) GTEST_SKIP() << "allocation counter unavailable in this build";
+  Harness h{HarnessDesc{.catalogue = dock(), .keep_records = false}};
+  engine::World& w = h.world();
+  h.load("dock");
+  ASSERT_EQ(w.parked_count(), 48u);
+  {
+    Ref<Object> one = w.create("crate");  // a quiet start: one crate comes and goes
+    h.step(5);
+    w.destroy(*one);
+    h.step();
+  }
+  std::vector<Ref<Object>> heap;
+  heap.reserve(48);
+  engine::alloc::Scope scope;
+  for (int i = 0; i < 48; ++i)
+    heap.push_back(w.create("crate", {0.95f * static_cast<float>(i % 8), 0, 0.95f * static_cast<float>(i / 8)}));
+  int touching = 0;
+  for (int f = 0; f < 20; ++f) {
+    h.step();
+    touching = std::max(touching, w.system<engine::PhysicsWorld>()->stats().touching);
+  }
+  for (Ref<Object>& c : heap) c->get<engine::Body>()->set_enabled(false);
+  h.step(5);
+  EXPECT_EQ(scope.allocations(), 0u);
+  EXPECT_GT(touching, 60) << "the crates are to press on their neighbours";
+}
