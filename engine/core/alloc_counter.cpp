@@ -4,16 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BRINEWAKE_COUNT_ALLOCS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRINEWAKE_COUNT_ALLOCS 0
-#endif
-#endif
-#ifndef BRINEWAKE_COUNT_ALLOCS
-#define BRINEWAKE_COUNT_ALLOCS 1
-#endif
+#define BRINEWAKE_COUNT_ALLOCS (!BRINEWAKE_ADDRESS_SANITIZER)
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -11,17 +12,7 @@ using Wait = Routine::promise_type::Wait;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_keep_frames = false;  // the sanitizer must see every frame that is freed
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool k_keep_frames = false;
-#else
-constexpr bool k_keep_frames = true;
-#endif
-#else
-constexpr bool k_keep_frames = true;
-#endif
+constexpr bool k_keep_frames = !engine::alloc::k_address_sanitizer;  // the sanitizer must see every frame that is freed
 
 // Free frames by size in steps of 16 bytes, up to 4 KiB; routines run on the game's thread.
 constexpr std::size_t k_grain = 16, k_sizes = 256;

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "engine/core/alloc_counter.h"
 #include "engine/core/world.h"
 
 namespace engine::detail {
@@ -52,17 +53,7 @@ void DynamicsWorld::createPredictiveContacts(btScalar dt) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool k_recycle_blocks = false;  // the sanitizer must see every block Bullet frees
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool k_recycle_blocks = false;
-#else
-constexpr bool k_recycle_blocks = true;
-#endif
-#else
-constexpr bool k_recycle_blocks = true;
-#endif
+constexpr bool k_recycle_blocks = !engine::alloc::k_address_sanitizer;  // the sanitizer must see every block Bullet frees
 
 // Bullet makes and frees small blocks as pairs come and go: contact records past its pools, the
 // child lists of a compound pair, broadphase nodes. Freed blocks wait here by size and are handed
