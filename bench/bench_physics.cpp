@@ -6,7 +6,9 @@
 // side by side on the sea, touching it and each other.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/alloc_counter.h"
 #include "engine/core/world.h"
@@ -158,10 +160,9 @@ double allocations_to_make_physics() {
   return static_cast<double>(scope.allocations());
 }
 
-void run(benchmark::State& state, bool resting) {
-  state.counters["allocs_making_physics"] = allocations_to_make_physics();
-  Battle battle(resting);
-  engine::World& w = battle.h.world();
+// The timed frames of a world, with the allocations per physics step as a counter; returns the
+// physics figures at the end and the steps taken.
+std::pair<engine::PhysicsWorld::Stats, double> time_frames(benchmark::State& state, engine::World& w) {
   engine::PhysicsWorld& physics = engine::physics(w);
   std::uint64_t steps_before = physics.stats().steps;
   engine::alloc::Scope scope;
@@ -170,6 +171,13 @@ void run(benchmark::State& state, bool resting) {
   auto steps = static_cast<double>(stats.steps - steps_before);
   state.counters["allocs_per_step"] =
       engine::alloc::available() ? static_cast<double>(scope.allocations()) / std::max(steps, 1.0) : -1;
+  return {stats, steps};
+}
+
+void run(benchmark::State& state, bool resting) {
+  state.counters["allocs_making_physics"] = allocations_to_make_physics();
+  Battle battle(resting);
+  auto [stats, steps] = time_frames(state, battle.h.world());
   state.counters["steps_per_frame"] = steps / static_cast<double>(state.iterations());
   // How busy the world was at the end.
   state.counters["simulated"] = stats.simulated;
@@ -240,15 +248,7 @@ struct Scale {
 
 void scale(benchmark::State& state, bool resting) {
   Scale s(static_cast<int>(state.range(0)), resting);
-  engine::World& w = s.h.world();
-  engine::PhysicsWorld& physics = engine::physics(w);
-  std::uint64_t steps_before = physics.stats().steps;
-  engine::alloc::Scope scope;
-  for (auto _ : state) w.frame(k_dt);
-  auto stats = physics.stats();
-  auto steps = static_cast<double>(stats.steps - steps_before);
-  state.counters["allocs_per_step"] =
-      engine::alloc::available() ? static_cast<double>(scope.allocations()) / std::max(steps, 1.0) : -1;
+  auto stats = time_frames(state, s.h.world()).first;
   state.counters["pairs"] = stats.pairs;
   state.counters["touching"] = stats.touching;
 }
