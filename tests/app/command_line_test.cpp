@@ -14,28 +14,16 @@
 #include <thread>
 
 #include "engine/core/paths.h"
+#include "tests/support/game_program.h"
 #include "tests/support/harness.h"
 
 extern char** environ;
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using engine::testing::Outcome;
 
-Outcome run(const std::string& args) {
-  std::string cmd = "timeout 20 " + std::string(BRINEWAKE_APP_PATH) + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 512> buf{};
-  while (fgets(buf.data(), static_cast<int>(buf.size()), p) != nullptr) r.output += buf.data();
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+Outcome run(const std::string& args) { return engine::testing::run_game("", args, 20); }
 
 TEST(CommandLine, EveryNumberIsCheckedAndTheErrorGivesARangeAPersonReads) {
   engine::testing::TempDir dir;

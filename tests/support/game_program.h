@@ -22,9 +22,11 @@ struct Outcome {
   std::string output;
 };
 
-// `env` is what `env` takes before the program (assignments, -u NAME); stderr joins stdout.
-inline Outcome run_game(const std::string& env, const std::string& args) {
-  std::string cmd = "env " + env + " " + BRINEWAKE_APP_PATH + " " + args + " 2>&1";
+// `env` is what `env` takes before the program (assignments, -u NAME); stderr joins stdout. A
+// run still going after `timeout_seconds` (0: no limit) is stopped.
+inline Outcome run_game(const std::string& env, const std::string& args, int timeout_seconds = 0) {
+  std::string limit = timeout_seconds > 0 ? "timeout " + std::to_string(timeout_seconds) + " " : "";
+  std::string cmd = limit + "env " + env + " " + BRINEWAKE_APP_PATH + " " + args + " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
