@@ -119,6 +119,9 @@ uniform vec4 u_layer_span;  // the texture coordinates its mesh covers: min, max
 uniform int u_layer_fog;
 #endif
 out vec4 o_color;
+#ifdef COPY
+void main() { o_color = texture(u_texture, v_uv); }
+#else
 void main() {
   vec4 c = texture(u_texture, v_uv) * v_color * u_color;
 #ifdef LIT
@@ -154,6 +157,7 @@ void main() {
   else if (u_out == 1) o_color = vec4(c.rgb * c.a + added, c.a);
   else o_color = vec4(c.rgb + added, c.a);
 }
+#endif
 )";
 
 struct Vertex {
@@ -181,8 +185,8 @@ struct GpuTexture {
 enum class ItemKind { Mesh, Dynamic };
 
 // Shading features; each set is a program of its own.
-enum Feature : unsigned { k_lit = 1, k_fog = 2, k_layer_add = 4, k_layer_over = 8 };
-constexpr unsigned k_feature_sets = 16;
+enum Feature : unsigned { k_lit = 1, k_fog = 2, k_layer_add = 4, k_layer_over = 8, k_copy = 16 };
+constexpr unsigned k_feature_sets = 32;
 
 // An overlay as one draw sees it: its texture laid from the surface's world position.
 struct LayerDraw {
@@ -226,7 +230,8 @@ class GlRenderer final : public RenderBackend {
   // The bound vertex array reads the bound buffer as Vertex records.
   void point_attributes();
   // The plain program, drawing what it is given as it is, its texture scaled by uv_scale.
-  void use_plain(glm::vec2 uv_scale);
+  // With `copy`, the texture's colour only, which a rasteriser without a GPU copies fastest.
+  void use_plain(glm::vec2 uv_scale, glm::vec2 uv_offset = glm::vec2(0), bool copy = false);
   std::string name() const override { return "gl:" + renderer_name_; }
   bool draws() const override { return true; }
   bool render(RenderSystem& scene, Image* capture) override;
@@ -364,6 +369,7 @@ GLuint GlRenderer::compile(GLenum type, unsigned features, const char* src, std:
   if (features & k_fog) defines += "#define FOG 1\n";
   if (features & (k_layer_add | k_layer_over)) defines += "#define LAYER 1\n";
   if (features & k_layer_add) defines += "#define LAYER_ADD 1\n";
+  if (features & k_copy) defines += "#define COPY 1\n";
   const char* parts[] = {defines.c_str(), src};
   GLuint s = gl_.CreateShader(type);
   gl_.ShaderSource(s, 2, parts, nullptr);
@@ -532,11 +538,11 @@ void GlRenderer::point_attributes() {
   gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
 }
 
-void GlRenderer::use_plain(glm::vec2 uv_scale) {
+void GlRenderer::use_plain(glm::vec2 uv_scale, glm::vec2 uv_offset, bool copy) {
   glm::mat4 identity{1};
-  Program& p = use(0);
+  Program& p = use(copy ? k_copy : 0u);
   gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-  gl_.Uniform2f(p.uv_offset, 0, 0);
+  gl_.Uniform2f(p.uv_offset, uv_offset.x, uv_offset.y);
   gl_.Uniform2f(p.uv_scale, uv_scale.x, uv_scale.y);
   gl_.Uniform4f(p.color, 1, 1, 1, 1);
   gl_.Uniform1i(p.at_far, 0);
@@ -1056,7 +1062,7 @@ bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, gl
   glm::mat4 view = pass_.view, proj = pass_.proj;
   pass_.view = pass_.proj = glm::mat4(1);
   ++pass_.serial;
-  use_plain({static_cast<float>(size.x) / (2.0f * kept.x), static_cast<float>(size.y) / (2.0f * kept.y)});
+  use_plain({static_cast<float>(size.x) / (2.0f * kept.x), static_cast<float>(size.y) / (2.0f * kept.y)}, glm::vec2(0), true);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
@@ -1078,14 +1084,14 @@ bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, gl
 
 void GlRenderer::lay_scaled(GLint shown, glm::ivec2 size, glm::ivec2 inner) {
   screen_fbo_ = shown;
+  gl_.Disable(GL_SCISSOR_TEST);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(shown));
   gl_.Viewport(0, 0, size.x, size.y);
   // Texel centres to texel centres, so that the picture's edges never read past what was drawn.
   glm::vec2 kept = glm::vec2(scaled_.size);
   pass_.view = pass_.proj = glm::mat4(1);
   ++pass_.serial;
-  use_plain((glm::vec2(inner) - 1.0f) / kept);
-  gl_.Uniform2f(current_->uv_offset, 0.5f / kept.x, 0.5f / kept.y);
+  use_plain((glm::vec2(inner) - 1.0f) / kept, 0.5f / kept, true);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_CULL_FACE);
   gl_.Disable(GL_BLEND);
@@ -1245,6 +1251,9 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
     screen_fbo_ = static_cast<GLint>(scaled_.fbo);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, scaled_.fbo);
     gl_.Viewport(0, 0, inner.x, inner.y);
+    // Clears touch only the part the scene is drawn in.
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(0, 0, inner.x, inner.y);
     stats_->scene_scale = scene_scale_;
   } else {
     gl_.Viewport(0, 0, size.x, size.y);
