@@ -266,6 +266,7 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
   }
 
   run->screenshot = opt.screenshot;
+  if (!opt.screenshot.empty()) run->render->hold_full_resolution(true);
   if (opt.frames) run->max_frames = *opt.frames;
   if (opt.seconds) run->max_seconds = *opt.seconds;
   if (!opt.screenshot.empty()) {

@@ -3,7 +3,9 @@
 // mean and 99th percentile. "Busy" crowds every lane with a burning ship and keeps explosions
 // going, as the busiest battles do. "MayhemBattle" is the real thing: the Mayhem battle with
 // its sky, sea and HUD, played by the autopilot for three minutes of game time at its top level
-// before the frames are timed; its argument 1 runs it in low quality, as --low-quality does.
+// before the frames are timed; its argument 1 runs it in low quality, as --low-quality does, but
+// at full resolution. "MayhemBattleScaled" draws the 3D scene at a share of the resolution (in
+// hundredths), or with 0 at the share dynamic resolution chooses for 60 frames a second.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -115,7 +117,9 @@ void keep_battle_going() {
   Score::health = Score::maxhealth;
 }
 
-void BM_RenderMayhemBattle(benchmark::State& state) {
+// `scale`: the share of the screen's resolution the 3D scene is drawn at; 0: chosen each frame
+// by dynamic resolution for 60 frames a second.
+void mayhem_battle(benchmark::State& state, bool low_quality, float scale) {
   engine::testing::Offscreen o;
   if (!o.unavailable().empty()) {
     state.SkipWithError(("no offscreen GL: " + o.unavailable()).c_str());
@@ -123,7 +127,7 @@ void BM_RenderMayhemBattle(benchmark::State& state) {
   }
   engine::World& w = o.world();
   o.render().set_finish_frames(true);
-  air::set_low_quality_for_run(state.range(0) == 1);
+  air::set_low_quality_for_run(low_quality);
   Vaultrix::SetSecretKey(Vaultrix::ConfiguredSecret());
   Gen::Startup();
   engine::Object& boot = w.create_object("BootStandIn");
@@ -145,6 +149,9 @@ void BM_RenderMayhemBattle(benchmark::State& state) {
     w.frame(1.0f / 20.0f);
   }
   o.render().set_drawing(true);
+  // After the battle's start, where low quality asks for dynamic resolution.
+  if (scale > 0) o.render().set_scene_scale(scale);
+  else o.render().set_dynamic_resolution();
   for (int i = 0; i < 120; ++i) {
     keep_battle_going();
     o.step();
@@ -155,16 +162,24 @@ void BM_RenderMayhemBattle(benchmark::State& state) {
   }
   std::vector<double> ms;
   ms.reserve(4096);
-  double cpu0 = process_cpu_ms();
+  double cpu0 = process_cpu_ms(), scales = 0;
   for (auto _ : state) {
     keep_battle_going();
     auto t0 = std::chrono::steady_clock::now();
     o.step();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    scales += o.render().stats().scene_scale;
   }
   report(state, ms, o.render().stats(), process_cpu_ms() - cpu0);
+  state.counters["scale"] = ms.empty() ? 0 : scales / static_cast<double>(ms.size());
   state.counters["ships"] = Game::numshipsinplay + Game::numfriendlyinplay;
   state.counters["planes"] = Game::numplanesinplay;
+}
+
+void BM_RenderMayhemBattle(benchmark::State& state) { mayhem_battle(state, state.range(0) == 1, 1.0f); }
+// At a fixed share of the resolution (in hundredths), or 0 for dynamic resolution.
+void BM_RenderMayhemBattleScaled(benchmark::State& state) {
+  mayhem_battle(state, state.range(0) == 1, static_cast<float>(state.range(1)) / 100.0f);
 }
 
 void BM_RenderDemoFrame(benchmark::State& state) { run(state, false); }
@@ -173,6 +188,13 @@ void BM_RenderBusyFrame(benchmark::State& state) { run(state, true); }
 BENCHMARK(BM_RenderDemoFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_RenderMayhemBattle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_RenderMayhemBattleScaled)
+    ->Args({0, 75})
+    ->Args({0, 50})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1200);
 
 }  // namespace
 

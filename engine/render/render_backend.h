@@ -20,6 +20,10 @@ class RenderBackend {
   // Waits for each frame's drawing to complete before showing it, so that a frame's time
   // includes the GPU's (or llvmpipe's) work. For measurements.
   virtual void set_finish_frames(bool) {}
+  // The share of the screen's resolution, along each side, that the 3D scene's cameras draw at
+  // (1: all of it); the picture is stretched to the screen, and what follows the last camera with
+  // a perspective (the HUD, the UI) is drawn at full resolution over it.
+  virtual void set_scene_scale(float) {}
 };
 
 }  // namespace engine

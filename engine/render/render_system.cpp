@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/world.h"
@@ -205,15 +206,44 @@ void RenderSystem::collide(ParticleSystem& ps, float dt) {
   }
 }
 
+void RenderSystem::set_scene_scale(float s) {
+  dynamic_ = false;
+  scale_ = std::clamp(std::isfinite(s) ? s : 1.0f, 0.25f, 1.0f);
+  backend_->set_scene_scale(held_ ? 1.0f : scale_);
+}
+
+void RenderSystem::hold_full_resolution(bool hold) {
+  held_ = hold;
+  backend_->set_scene_scale(held_ ? 1.0f : scale_);
+}
+
+void RenderSystem::set_dynamic_resolution(const DynamicResolutionDesc& d) {
+  dynamic_ = true;
+  resolution_ = DynamicResolution(d);
+  resolution_.reset();
+  scale_ = resolution_.scale();
+  last_end_ms_ = -1;
+  backend_->set_scene_scale(held_ ? 1.0f : scale_);
+}
+
 void RenderSystem::end_frame() {
   if (!backend_->draws() || !drawing_) return;
   stats_ = {};
+  stats_.scene_scale = scale_;
   bool want = capture_;
   capture_ = false;
   auto start = std::chrono::steady_clock::now();
   bool got = backend_->render(*this, want ? &image_ : nullptr);
-  stats_.render_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  auto end = std::chrono::steady_clock::now();
+  stats_.render_ms = std::chrono::duration<double, std::milli>(end - start).count();
   if (want) captured_ok_ = got;
+  if (dynamic_ && !held_) {
+    // A frame's time is from one frame shown to the next: the game's update and the drawing.
+    double now_ms = std::chrono::duration<double, std::milli>(end.time_since_epoch()).count();
+    if (last_end_ms_ >= 0) scale_ = resolution_.frame(now_ms - last_end_ms_);
+    last_end_ms_ = now_ms;
+    backend_->set_scene_scale(scale_);
+  }
 }
 
 RenderSystem* renderer(World& world) { return world.system<RenderSystem>(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -48,6 +49,7 @@ struct RenderStats {
   // Wall time of drawing and showing the frame; with finished frames (set_finish_frames) it
   // includes the rasteriser's work on it.
   double render_ms = 0;
+  float scene_scale = 1;  // the share of each side of the screen the 3D scene was drawn at
 };
 
 class RenderSystem final : public System {
@@ -91,6 +93,17 @@ class RenderSystem final : public System {
   bool draws() const { return backend_->draws(); }
   const RenderBackend& backend() const { return *backend_; }
   void set_finish_frames(bool f) { backend_->set_finish_frames(f); }
+  // The 3D scene at a fixed share of the screen's resolution along each side (from 0.25 to 1);
+  // this ends dynamic resolution.
+  void set_scene_scale(float s);
+  // The share chosen each frame from how long the frames take (see DynamicResolution), starting
+  // at full resolution.
+  void set_dynamic_resolution(const DynamicResolutionDesc& d = {});
+  bool dynamic_resolution() const { return dynamic_; }
+  float scene_scale() const { return scale_; }
+  // While held, the scene is drawn at full resolution whatever is asked (screenshots, which must
+  // be the same picture every run).
+  void hold_full_resolution(bool hold);
   // While off, frames are simulated (particles included) but not drawn: for measurements that
   // fast-forward a scene to the moment they time.
   void set_drawing(bool on) { drawing_ = on; }
@@ -122,6 +135,11 @@ class RenderSystem final : public System {
   void remove_from(std::vector<T*>& list, T& item);
 
   World& world_;
+  float scale_ = 1;
+  bool dynamic_ = false;
+  bool held_ = false;
+  DynamicResolution resolution_;
+  double last_end_ms_ = -1;
   std::unique_ptr<RenderBackend> backend_;
   Environment env_;
   std::map<std::string, MeshPtr, std::less<>> meshes_;

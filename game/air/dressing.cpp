@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
 #include "game/battle/names.h"
 #include "game/shell/diagnostics.h"
 
@@ -235,4 +236,9 @@ void AOptimise::start() {
   }
   for (auto& m : diffuse)
     if (m) air::simple_diffuse(*m);
+  if (engine::RenderSystem* r = engine::renderer(object().world())) r->set_dynamic_resolution();
+}
+
+void AOptimise::on_destroy() {
+  if (engine::RenderSystem* r = engine::renderer(object().world())) r->set_scene_scale(1.0f);
 }

@@ -139,10 +139,12 @@ class MyCamera final : public engine::Behaviour {
 };
 
 // The low-quality switch: lights the scene with its main light and gives the listed materials the
-// cheapest diffuse shading.
+// cheapest diffuse shading; and while it is in the scene, frames that run late are drawn at a
+// lower resolution (the HUD stays sharp).
 class AOptimise final : public engine::Behaviour {
  public:
   void start() override;
+  void on_destroy() override;
   engine::Ref<engine::Light> Mainlight;
   std::vector<engine::MaterialPtr> diffuse;
 };

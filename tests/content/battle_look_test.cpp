@@ -6,7 +6,9 @@
 #include "game/air/dressing.h"
 #include "engine/render/camera_component.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
 #include "game/battle/score.h"
+#include "game/shell/names.h"
 #include "tests/support/harness.h"
 #include "tests/support/offscreen.h"
 
@@ -109,6 +111,14 @@ TEST(BattleLook, TheLowQualitySettingDropsTheFogAndTheSeasExtraLayers) {
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->get<engine::MeshRenderer>()->shared_material()->fog, !low);
     EXPECT_EQ(h.world().find("Glints") != nullptr, !low);
+    // Late frames drawn at a lower resolution, for as long as the battle lasts.
+    engine::RenderSystem* render = engine::renderer(h.world());
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->dynamic_resolution(), low);
+    ASSERT_TRUE(h.load(shell::names::menuscene));
+    h.step();
+    EXPECT_FALSE(render->dynamic_resolution());
+    EXPECT_EQ(render->scene_scale(), 1.0f);
   }
 }
 

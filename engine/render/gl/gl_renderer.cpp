@@ -119,6 +119,9 @@ uniform vec4 u_layer_span;  // the texture coordinates its mesh covers: min, max
 uniform int u_layer_fog;
 #endif
 out vec4 o_color;
+#ifdef COPY
+void main() { o_color = texture(u_texture, v_uv); }
+#else
 void main() {
   vec4 c = texture(u_texture, v_uv) * v_color * u_color;
 #ifdef LIT
@@ -154,6 +157,7 @@ void main() {
   else if (u_out == 1) o_color = vec4(c.rgb * c.a + added, c.a);
   else o_color = vec4(c.rgb + added, c.a);
 }
+#endif
 )";
 
 struct Vertex {
@@ -181,8 +185,8 @@ struct GpuTexture {
 enum class ItemKind { Mesh, Dynamic };
 
 // Shading features; each set is a program of its own.
-enum Feature : unsigned { k_lit = 1, k_fog = 2, k_layer_add = 4, k_layer_over = 8 };
-constexpr unsigned k_feature_sets = 16;
+enum Feature : unsigned { k_lit = 1, k_fog = 2, k_layer_add = 4, k_layer_over = 8, k_copy = 16 };
+constexpr unsigned k_feature_sets = 32;
 
 // An overlay as one draw sees it: its texture laid from the surface's world position.
 struct LayerDraw {
@@ -226,11 +230,13 @@ class GlRenderer final : public RenderBackend {
   // The bound vertex array reads the bound buffer as Vertex records.
   void point_attributes();
   // The plain program, drawing what it is given as it is, its texture scaled by uv_scale.
-  void use_plain(glm::vec2 uv_scale);
+  // With `copy`, the texture's colour only, which a rasteriser without a GPU copies fastest.
+  void use_plain(glm::vec2 uv_scale, glm::vec2 uv_offset = glm::vec2(0), bool copy = false);
   std::string name() const override { return "gl:" + renderer_name_; }
   bool draws() const override { return true; }
   bool render(RenderSystem& scene, Image* capture) override;
   void set_finish_frames(bool f) override { finish_ = f; }
+  void set_scene_scale(float s) override { scene_scale_ = std::clamp(s, 0.25f, 1.0f); }
 
  private:
   struct Program {
@@ -271,7 +277,6 @@ class GlRenderer final : public RenderBackend {
   // the picture's depth and laid over the picture; false, drawing nothing, when that buffer
   // cannot be had (the caller draws them at full size).
   bool draw_particles_halved(const std::vector<const Item*>& items, glm::ivec2 size);
-  bool prepare_halved(glm::ivec2 size);
   // The 2D pass: the UI system's draw list, view by view, one draw call a batch, over the scene
   // without depth.
   void draw_ui(RenderSystem& scene, glm::ivec2 size);
@@ -290,14 +295,27 @@ class GlRenderer final : public RenderBackend {
     std::uint64_t serial = 0;
   } pass_;
   bool stencil_ = false, stencil_warned_ = false;
-  // Smoke and spray at half the screen's size. A busy battle's particles cover the screen two or
-  // three times over, and a rasteriser without a GPU pays for each of those pixels; soft puffs
-  // drawn at half size and stretched look the same, for a quarter of the work.
-  struct Halved {
+  // A picture drawn apart from the screen: a colour texture and a depth (and stencil) buffer in
+  // the screen's own depth format, so that depth can be copied between them. It only grows, so
+  // that a picture drawn smaller for a while makes nothing new.
+  struct Target {
     GLuint fbo = 0, colour = 0, depth = 0;
     glm::ivec2 size{0};
     bool failed = false;
-  } halved_;
+  };
+  // Makes `t` at least `want` in size; false (with `warning` logged once) if it cannot be made.
+  bool prepare_target(Target& t, glm::ivec2 want, const char* warning);
+  void delete_target(Target& t);
+  // Smoke and spray at half the screen's size. A busy battle's particles cover the screen two or
+  // three times over, and a rasteriser without a GPU pays for each of those pixels; soft puffs
+  // drawn at half size and stretched look the same, for a quarter of the work.
+  Target halved_;
+  // The 3D scene at less than the screen's resolution (set_scene_scale), stretched over it.
+  Target scaled_;
+  float scene_scale_ = 1;
+  // The scene's picture, drawn at `inner` into the scaled target, stretched over the screen
+  // (`shown`, at `size`), whose depth and stencil are cleared for what follows.
+  void lay_scaled(GLint shown, glm::ivec2 size, glm::ivec2 inner);
   bool into_halved_ = false;  // draws go to the half-size buffer: blend premultiplied
   GLint screen_fbo_ = 0;      // the framebuffer the platform shows
   GLint depth_bits_ = 0;
@@ -339,9 +357,8 @@ GlRenderer::~GlRenderer() {
   gl_.DeleteBuffers(1, &dyn_vbo_);
   gl_.DeleteVertexArrays(1, &quad_vao_);
   gl_.DeleteBuffers(1, &quad_vbo_);
-  if (halved_.fbo != 0) gl_.DeleteFramebuffers(1, &halved_.fbo);
-  if (halved_.colour != 0) gl_.DeleteTextures(1, &halved_.colour);
-  if (halved_.depth != 0) gl_.DeleteRenderbuffers(1, &halved_.depth);
+  delete_target(halved_);
+  delete_target(scaled_);
   for (Program& p : programs_)
     if (p.id != 0) gl_.DeleteProgram(p.id);
 }
@@ -352,6 +369,7 @@ GLuint GlRenderer::compile(GLenum type, unsigned features, const char* src, std:
   if (features & k_fog) defines += "#define FOG 1\n";
   if (features & (k_layer_add | k_layer_over)) defines += "#define LAYER 1\n";
   if (features & k_layer_add) defines += "#define LAYER_ADD 1\n";
+  if (features & k_copy) defines += "#define COPY 1\n";
   const char* parts[] = {defines.c_str(), src};
   GLuint s = gl_.CreateShader(type);
   gl_.ShaderSource(s, 2, parts, nullptr);
@@ -520,11 +538,11 @@ void GlRenderer::point_attributes() {
   gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
 }
 
-void GlRenderer::use_plain(glm::vec2 uv_scale) {
+void GlRenderer::use_plain(glm::vec2 uv_scale, glm::vec2 uv_offset, bool copy) {
   glm::mat4 identity{1};
-  Program& p = use(0);
+  Program& p = use(copy ? k_copy : 0u);
   gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-  gl_.Uniform2f(p.uv_offset, 0, 0);
+  gl_.Uniform2f(p.uv_offset, uv_offset.x, uv_offset.y);
   gl_.Uniform2f(p.uv_scale, uv_scale.x, uv_scale.y);
   gl_.Uniform4f(p.color, 1, 1, 1, 1);
   gl_.Uniform1i(p.at_far, 0);
@@ -600,7 +618,7 @@ GLuint GlRenderer::upload(const TexturePtr& tex) {
       level = mip_level_.data();
     }
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, getenv("BW_TRI") ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   } else {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -947,41 +965,50 @@ void GlRenderer::draw_sorted(glm::ivec2 size) {
   gl_.DepthMask(GL_TRUE);
 }
 
-bool GlRenderer::prepare_halved(glm::ivec2 size) {
-  glm::ivec2 want = (size + 1) / 2;
-  if (halved_.fbo != 0 && halved_.size == want) return true;
-  if (halved_.fbo == 0) {
-    gl_.GenFramebuffers(1, &halved_.fbo);
-    gl_.GenTextures(1, &halved_.colour);
-    gl_.GenRenderbuffers(1, &halved_.depth);
+bool GlRenderer::prepare_target(Target& t, glm::ivec2 want, const char* warning) {
+  if (t.failed) return false;
+  if (t.fbo != 0 && t.size.x >= want.x && t.size.y >= want.y) return true;
+  if (t.fbo == 0) {
+    gl_.GenFramebuffers(1, &t.fbo);
+    gl_.GenTextures(1, &t.colour);
+    gl_.GenRenderbuffers(1, &t.depth);
   }
-  halved_.size = want;
-  gl_.BindTexture(GL_TEXTURE_2D, halved_.colour);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, want.x, want.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  t.size = glm::max(t.size, want);
+  gl_.BindTexture(GL_TEXTURE_2D, t.colour);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.size.x, t.size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Its depth is copied from the picture's, so it takes the picture's depth format.
   GLenum depth_format = stencil_ ? GL_DEPTH24_STENCIL8 : depth_bits_ > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
   GLenum attach = stencil_ ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-  gl_.BindRenderbuffer(GL_RENDERBUFFER, halved_.depth);
-  gl_.RenderbufferStorage(GL_RENDERBUFFER, depth_format, want.x, want.y);
-  gl_.BindFramebuffer(GL_FRAMEBUFFER, halved_.fbo);
-  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, halved_.colour, 0);
-  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, attach, GL_RENDERBUFFER, halved_.depth);
+  gl_.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  gl_.RenderbufferStorage(GL_RENDERBUFFER, depth_format, t.size.x, t.size.y);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, attach, GL_RENDERBUFFER, t.depth);
   bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo_));
   if (!ok) {
-    halved_.failed = true;
-    if (log_) log_->warn("render: no half-size buffer for particles (incomplete framebuffer); they are drawn at full size");
+    t.failed = true;
+    if (log_) log_->warn(warning);
   }
   return ok;
 }
 
+void GlRenderer::delete_target(Target& t) {
+  if (t.fbo != 0) gl_.DeleteFramebuffers(1, &t.fbo);
+  if (t.colour != 0) gl_.DeleteTextures(1, &t.colour);
+  if (t.depth != 0) gl_.DeleteRenderbuffers(1, &t.depth);
+  t = {};
+}
+
 bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, glm::ivec2 size) {
-  if (depth_bits_ == 0 || !prepare_halved(size)) return false;
+  glm::ivec2 hs = (size + 1) / 2;
+  if (depth_bits_ == 0 ||
+      !prepare_target(halved_, hs, "render: no half-size buffer for particles (incomplete framebuffer); they are drawn at full size"))
+    return false;
   // Only the part of the screen the particles reach is copied, cleared and laid over.
   glm::mat4 vp = pass_.proj * pass_.view;
   glm::vec2 lo{1}, hi{-1};
@@ -1001,8 +1028,7 @@ bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, gl
   lo = glm::clamp(lo, -1.0f, 1.0f);
   hi = glm::clamp(hi, -1.0f, 1.0f);
   if (hi.x <= lo.x || hi.y <= lo.y) return true;  // all off the screen
-  glm::ivec2 hs = halved_.size;
-  glm::vec2 half = glm::vec2(hs);
+  glm::vec2 half = glm::vec2(hs), kept = glm::vec2(halved_.size);
   glm::ivec2 a = glm::max(glm::ivec2(glm::floor((lo * 0.5f + 0.5f) * half)) - 1, glm::ivec2(0));
   glm::ivec2 b = glm::min(glm::ivec2(glm::ceil((hi * 0.5f + 0.5f) * half)) + 1, hs);
   glm::ivec2 extent = b - a;
@@ -1036,7 +1062,7 @@ bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, gl
   glm::mat4 view = pass_.view, proj = pass_.proj;
   pass_.view = pass_.proj = glm::mat4(1);
   ++pass_.serial;
-  use_plain({static_cast<float>(size.x) / (2.0f * half.x), static_cast<float>(size.y) / (2.0f * half.y)});
+  use_plain({static_cast<float>(size.x) / (2.0f * kept.x), static_cast<float>(size.y) / (2.0f * kept.y)}, glm::vec2(0), true);
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Disable(GL_CULL_FACE);
   gl_.Enable(GL_BLEND);
@@ -1054,6 +1080,34 @@ bool GlRenderer::draw_particles_halved(const std::vector<const Item*>& items, gl
   pass_.proj = proj;
   ++pass_.serial;
   return true;
+}
+
+void GlRenderer::lay_scaled(GLint shown, glm::ivec2 size, glm::ivec2 inner) {
+  screen_fbo_ = shown;
+  gl_.Disable(GL_SCISSOR_TEST);
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(shown));
+  gl_.Viewport(0, 0, size.x, size.y);
+  // Texel centres to texel centres, so that the picture's edges never read past what was drawn.
+  glm::vec2 kept = glm::vec2(scaled_.size);
+  pass_.view = pass_.proj = glm::mat4(1);
+  ++pass_.serial;
+  use_plain((glm::vec2(inner) - 1.0f) / kept, 0.5f / kept, true);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Disable(GL_BLEND);
+  gl_.BindTexture(GL_TEXTURE_2D, scaled_.colour);
+  gl_.BindVertexArray(quad_vao_);
+  gl_.DrawArrays(GL_TRIANGLES, 0, 6);
+  gl_.BindVertexArray(0);
+  if (stats_) {
+    ++stats_->draw_calls;
+    stats_->triangles += 2;
+  }
+  gl_.DepthMask(GL_TRUE);
+  gl_.StencilMask(0xff);
+  gl_.ClearStencil(0);
+  gl_.Clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gl_.Enable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::draw_camera(RenderSystem& scene, CameraComponent& cam, glm::ivec2 size) {
@@ -1172,7 +1226,7 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
   glm::ivec2 size = platform_.drawable_size();
   if (size.x <= 0 || size.y <= 0) return false;
   gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &screen_fbo_);
-  gl_.Viewport(0, 0, size.x, size.y);
+  GLint shown = screen_fbo_;
   gl_.FrontFace(GL_CW);  // the game's fronts are clockwise; the view's flip of z keeps that on screen
   gl_.CullFace(GL_BACK);
   gl_.Enable(GL_CULL_FACE);
@@ -1181,6 +1235,30 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
   std::sort(cameras_.begin(), cameras_.end(), [](const CameraComponent* a, const CameraComponent* b) {
     return a->desc().depth != b->desc().depth ? a->desc().depth < b->desc().depth : a->slot < b->slot;
   });
+  // At a lower resolution, the cameras up to the last with a perspective (the 3D scene) draw
+  // into the scaled picture; what comes after them, at full resolution over it.
+  std::ptrdiff_t scaled_until = -1;
+  glm::ivec2 inner = size;
+  if (scene_scale_ < 1.0f && !scaled_.failed) {
+    for (std::size_t i = 0; i < cameras_.size(); ++i)
+      if (!cameras_[i]->render_camera().orthographic) scaled_until = static_cast<std::ptrdiff_t>(i);
+    inner = glm::max(glm::ivec2(glm::round(glm::vec2(size) * scene_scale_)), glm::ivec2(1));
+    if (scaled_until >= 0 &&
+        !prepare_target(scaled_, size, "render: no buffer for the scene at a lower resolution (incomplete framebuffer); it is drawn at full resolution"))
+      scaled_until = -1;
+  }
+  if (scaled_until >= 0) {
+    screen_fbo_ = static_cast<GLint>(scaled_.fbo);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, scaled_.fbo);
+    gl_.Viewport(0, 0, inner.x, inner.y);
+    // Clears touch only the part the scene is drawn in.
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(0, 0, inner.x, inner.y);
+    stats_->scene_scale = scene_scale_;
+  } else {
+    gl_.Viewport(0, 0, size.x, size.y);
+    stats_->scene_scale = 1;
+  }
   if (cameras_.empty() || cameras_.front()->desc().clear != ClearFlags::Color) {
     gl_.ClearColor(0, 0, 0, 1);
     gl_.DepthMask(GL_TRUE);
@@ -1188,9 +1266,11 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
     gl_.ClearStencil(0);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-  for (CameraComponent* c : cameras_) {
-    draw_camera(scene, *c, size);
+  for (std::size_t i = 0; i < cameras_.size(); ++i) {
+    bool scaled = static_cast<std::ptrdiff_t>(i) <= scaled_until;
+    draw_camera(scene, *cameras_[i], scaled ? inner : size);
     ++stats_->cameras;
+    if (static_cast<std::ptrdiff_t>(i) == scaled_until) lay_scaled(shown, size, inner);
   }
   draw_ui(scene, size);
   stats_->programs = std::popcount(used_);

@@ -248,6 +248,63 @@ TEST(GlRenderer, HalvedParticlesKeepTheirDepthAndTheirBlending) {
   EXPECT_GT(lit.b, 0.6f);
 }
 
+// At a lower resolution the 3D scene is stretched over the whole screen, to its last row and
+// column, with what lay beyond it in the buffer from a larger frame never showing; the UI's camera
+// still draws at full resolution, its edges hard.
+TEST(GlRenderer, ASceneAtLowerResolutionFillsTheScreenAndTheUiStaysSharp) {
+  LayerScene s;
+  REQUIRE_GL(s.o);
+  engine::MeshRenderer& back = s.quad("back", {0, 0, 30}, {200, 200}, {1, 0, 1, 1});  // magenta at first
+  s.quad("wall", {-4, 0, 10}, {4, 4}, {1, 0, 0, 1});
+  engine::Object& uicam = s.w.create_object("ui");
+  uicam.add<engine::CameraComponent>(engine::CameraComponent::ui_desc());
+  engine::Object& panel = s.w.create_object("panel");
+  panel.set_layer(engine::k_ui_layer);
+  panel.add<engine::MeshRenderer>(engine::MeshRendererDesc{
+      .mesh = engine::meshes::quad({0.3f, 0.3f}), .color = {0, 0, 1, 1}, .transparent = true, .lit = false});
+
+  // Mixed pixels along the middle row: neither of the two colours an edge lies between.
+  auto mixed = [](const engine::Image& img, int x0, int x1, int y) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) {
+      glm::vec4 c = img.at(x, y);
+      bool pure = (c.r > 0.98f || c.r < 0.02f) && (c.g > 0.98f || c.g < 0.02f) && (c.b > 0.98f || c.b < 0.02f);
+      n += pure ? 0 : 1;
+    }
+    return n;
+  };
+  const engine::Image* full = s.o.capture();
+  ASSERT_NE(full, nullptr);
+  int y = 384;
+  glm::vec3 wall_right = engine::main_camera(s.w)->world_to_screen({-2, 0, 10});
+  int wx = static_cast<int>(wall_right.x);
+  EXPECT_EQ(mixed(*full, 0, 1024, y), 0) << "full resolution has hard edges";
+
+  s.o.render().set_scene_scale(0.75f);
+  ASSERT_NE(s.o.capture(), nullptr);  // the buffer now holds magenta beyond a half
+  back.material().color = {1, 1, 0, 1};  // yellow from here on
+  s.o.render().set_scene_scale(0.5f);
+  const engine::Image* half = s.o.capture();
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(s.o.render().stats().scene_scale, 0.5f);
+  for (int x : {0, 1023})
+    for (int yy : {0, 383, 767}) {
+      glm::vec4 c = half->at(x, yy);
+      EXPECT_TRUE(c.r > 0.95f && c.g > 0.95f && c.b < 0.05f) << "at " << x << "," << yy << ": " << c.r << " " << c.g << " " << c.b;
+    }
+  EXPECT_GT(mixed(*half, wx - 4, wx + 4, y), 0) << "the wall's edge is stretched from half the pixels";
+  // The panel, in the middle of the screen, and its edges.
+  int left = 512, right = 512;
+  while (left > 0 && half->at(left - 1, y).b > 0.98f) --left;
+  while (right < 1023 && half->at(right + 1, y).b > 0.98f) ++right;
+  ASSERT_GT(right - left, 10) << "no panel";
+  for (int x : {left - 1, right + 1}) {
+    glm::vec4 c = half->at(x, y);
+    EXPECT_TRUE(c.b < 0.02f) << "the panel's edge is soft at x " << x;
+  }
+  s.o.render().set_scene_scale(1.0f);
+}
+
 }  // namespace
 
 namespace {
