@@ -338,6 +338,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int brinewake_battle_running() { return Game::ga
 #endif
 
 int main(int argc, char** argv) {
+  // A long run's lines (each scene it passes through, each battle's summary) are read while it
+  // runs, also when they go to a file or a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 #ifdef __EMSCRIPTEN__
   // The page keeps the data folder in IndexedDB and copies each saved file there, the game's
   // and a subcommand's alike.

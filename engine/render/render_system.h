@@ -45,6 +45,7 @@ struct RenderStats {
   int glyphs = 0;
   int widgets = 0;  // UI widgets drawn
   int programs = 0;  // distinct shader programs the frame used (each a set of shading features)
+  int textures = 0;  // pictures the backend holds a copy of, drawn this frame or not
   // Wall time of drawing and showing the frame; with finished frames (set_finish_frames) it
   // includes the rasteriser's work on it.
   double render_ms = 0;

@@ -1274,6 +1274,7 @@ bool GlRenderer::render(RenderSystem& scene, Image* capture) {
   }
   draw_ui(scene, size);
   stats_->programs = std::popcount(used_);
+  stats_->textures = static_cast<int>(textures_.size());
 
   bool captured = false;
   if (capture != nullptr) {
