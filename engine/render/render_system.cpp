@@ -209,12 +209,14 @@ void RenderSystem::collide(ParticleSystem& ps, float dt) {
 void RenderSystem::set_scene_scale(float s) {
   dynamic_ = false;
   scale_ = std::clamp(std::isfinite(s) ? s : 1.0f, 0.25f, 1.0f);
-  backend_->set_scene_scale(held_ ? 1.0f : scale_);
+  apply_scale();
 }
+
+void RenderSystem::apply_scale() { backend_->set_scene_scale(held_ ? 1.0f : scale_); }
 
 void RenderSystem::hold_full_resolution(bool hold) {
   held_ = hold;
-  backend_->set_scene_scale(held_ ? 1.0f : scale_);
+  apply_scale();
 }
 
 void RenderSystem::set_dynamic_resolution(const DynamicResolutionDesc& d) {
@@ -223,13 +225,12 @@ void RenderSystem::set_dynamic_resolution(const DynamicResolutionDesc& d) {
   resolution_.reset();
   scale_ = resolution_.scale();
   last_end_ms_ = -1;
-  backend_->set_scene_scale(held_ ? 1.0f : scale_);
+  apply_scale();
 }
 
 void RenderSystem::end_frame() {
   if (!backend_->draws() || !drawing_) return;
   stats_ = {};
-  stats_.scene_scale = scale_;
   bool want = capture_;
   capture_ = false;
   auto start = std::chrono::steady_clock::now();
@@ -242,7 +243,7 @@ void RenderSystem::end_frame() {
     double now_ms = std::chrono::duration<double, std::milli>(end.time_since_epoch()).count();
     if (last_end_ms_ >= 0) scale_ = resolution_.frame(now_ms - last_end_ms_);
     last_end_ms_ = now_ms;
-    backend_->set_scene_scale(scale_);
+    apply_scale();
   }
 }
 

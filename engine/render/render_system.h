@@ -133,6 +133,8 @@ class RenderSystem final : public System {
   void add_to(std::vector<T*>& list, T& item);
   template <class T>
   void remove_from(std::vector<T*>& list, T& item);
+  // Hands the backend the share to draw at: full resolution while held.
+  void apply_scale();
 
   World& world_;
   float scale_ = 1;

@@ -236,7 +236,7 @@ class GlRenderer final : public RenderBackend {
   bool draws() const override { return true; }
   bool render(RenderSystem& scene, Image* capture) override;
   void set_finish_frames(bool f) override { finish_ = f; }
-  void set_scene_scale(float s) override { scene_scale_ = std::clamp(s, 0.25f, 1.0f); }
+  void set_scene_scale(float s) override { scene_scale_ = s; }
 
  private:
   struct Program {

@@ -305,6 +305,24 @@ TEST(GlRenderer, ASceneAtLowerResolutionFillsTheScreenAndTheUiStaysSharp) {
   s.o.render().set_scene_scale(1.0f);
 }
 
+// The road a late frame takes in a real run: the render system times the frames it shows, and
+// the renderer draws the next ones at the share that chooses; a hold keeps full resolution.
+TEST(GlRenderer, LateFramesAreDrawnAtALowerResolutionUnlessHeld) {
+  LayerScene s;
+  REQUIRE_GL(s.o);
+  s.quad("wall", {0, 0, 10}, {4, 4}, {1, 0, 0, 1});
+  // Every frame is late against a budget of a microsecond.
+  s.o.render().set_dynamic_resolution({.budget_ms = 0.001, .window = 1});
+  s.o.step(8);
+  EXPECT_EQ(s.o.render().stats().scene_scale, 0.5f) << "what the renderer drew at";
+  s.o.render().hold_full_resolution(true);
+  s.o.step(2);
+  EXPECT_EQ(s.o.render().stats().scene_scale, 1.0f);
+  s.o.render().hold_full_resolution(false);
+  s.o.render().set_scene_scale(1.0f);
+  EXPECT_FALSE(s.o.render().dynamic_resolution());
+}
+
 }  // namespace
 
 namespace {
