@@ -238,12 +238,12 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
     }
   }
   // Nobody can play a run that nobody can watch: without a given scene it is the attract mode,
-  // the autopilot playing a Classic battle.
+  // the autopilot playing a Classic battle and then every mode in turn.
   bool attract = opt.attract;
   if (unattended && !opt.headless && opt.scene.empty() && opt.screenshot.empty() && !opt.monkey) {
     scene = battle::names::gamescene;
     attract = true;
-    std::printf("brinewake: nobody can play this run; the attract mode plays a Classic battle\n");
+    std::printf("brinewake: nobody can play this run; the attract mode plays every mode in turn, from a Classic battle\n");
   }
   if (!opt.screenshot.empty() && !run->window) {
     std::fprintf(stderr, "brinewake: --screenshot needs a renderer; it cannot be used headless\n");
@@ -281,7 +281,7 @@ std::unique_ptr<Run> start(const app::Options& opt, int* rc) {
   air::set_low_quality_for_run(opt.low_quality);
   PathLine::show_paths = opt.show_paths;
   if (scene != content::k_first_scene) app::start_without_boot(world);
-  if (attract) app::attach_autopilot(world);
+  if (attract) app::attach_autopilot(world, opt.scene);
   if (opt.monkey) {
     if (run->window) run->hands = std::make_unique<app::SdlHands>(*run->window, world);
     else run->hands = std::make_unique<app::HeadlessHands>(run->headless);

@@ -113,13 +113,13 @@ void start_without_boot(engine::World& world) {
   o.add<LevelWatch>();
 }
 
-void attach_autopilot(engine::World& world) {
+void attach_autopilot(engine::World& world, std::string_view asked_scene) {
   engine::Object& o = world.create_object("Autopilot");
   o.set_survives_load(true);
   o.transform().set_position({0, 0.4f, 58});
   o.add<Autopilot>();
   o.add<RetroAutopilot>();
-  o.add<AttractPilot>();
+  o.add<AttractPilot>().keep_to(asked_scene);
   o.add<AttractLog>();
   if (o.get<LevelWatch>() == nullptr) o.add<LevelWatch>();
 }

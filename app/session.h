@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/frame_stats.h"
@@ -16,8 +17,9 @@ namespace app {
 void start_without_boot(engine::World& world);
 
 // An autopilot that survives scene loads and plays every battle it finds, files a name on the
-// high-score screen and starts the next battle from the menu, printing each scene and battle.
-void attach_autopilot(engine::World& world);
+// high-score screen and starts the next battle from the menu, printing each scene and battle. A run
+// asked to start in a battle scene keeps to that mode; any other run plays every mode in turn.
+void attach_autopilot(engine::World& world, std::string_view asked_scene);
 
 // Wall-clock cost of world frames, the game logic and physics apart from the drawing of the frame.
 class FrameTimer {

@@ -5,6 +5,8 @@
 #include "engine/core/world.h"
 #include "engine/net/http.h"
 #include "engine/ui/layout.h"
+#include "game/battle/names.h"
+#include "game/retro/names.h"
 #include "game/scores/high_scores.h"
 #include "game/scores/names.h"
 #include "game/scores/score_client.h"
@@ -12,8 +14,30 @@
 namespace {
 constexpr int k_finger_id = 9100;  // out of the way of real fingers and of the battle's autopilot
 constexpr const char* k_menu_button = "ButtonMenu";
-constexpr const char* k_classic_button = "ButtonPlayClassic";
+// The modes in the order the pilot takes them: a battle scene and the menu button that starts it.
+struct AttractMode {
+  const char* scene;
+  const char* button;
+};
+constexpr AttractMode k_modes[] = {
+    {battle::names::gamescene, "ButtonPlayClassic"},
+    {battle::names::gamesceneMayhem, "ButtonPlayMayhem"},
+    {retro::names::RetroGame, "ButtonPlayRetro"},
+};
+
+int mode_of(std::string_view scene) {
+  for (std::size_t i = 0; i < std::size(k_modes); ++i)
+    if (scene == k_modes[i].scene) return static_cast<int>(i);
+  return -1;
+}
 }  // namespace
+
+void AttractPilot::keep_to(std::string_view scene) { kept_mode_ = mode_of(scene); }
+
+std::size_t AttractPilot::next_mode() const {
+  if (kept_mode_ >= 0) return static_cast<std::size_t>(kept_mode_);
+  return static_cast<std::size_t>(played_mode_ + 1) % std::size(k_modes);
+}
 
 void AttractPilot::tap(glm::vec2 screen) {
   world().input().queue_touch_begin(k_finger_id, screen);
@@ -43,6 +67,7 @@ void AttractPilot::update() {
     waiting_ = false;
     typed_ = 0;
     pressed_ = false;
+    if (int m = mode_of(scene_); m >= 0) played_mode_ = m;
   }
 
   if (scene_ == scores::names::HighScores) {
@@ -83,6 +108,6 @@ void AttractPilot::update() {
     return;
   }
 
-  if (world().find(k_classic_button) != nullptr && !pressed_ && t - entered_ >= menu_seconds)
-    pressed_ = tap_widget(k_classic_button);
+  const char* button = k_modes[next_mode()].button;
+  if (world().find(button) != nullptr && !pressed_ && t - entered_ >= menu_seconds) pressed_ = tap_widget(button);
 }

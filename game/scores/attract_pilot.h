@@ -1,6 +1,7 @@
 // The attract mode's hands between battles. On the high-score screen it types a short name on the
 // 3D keyboard, key by key, and files it with "Key done"; once the board has been shown for a
-// while it presses the menu button, and in the menu it starts a Classic battle. While the screen
+// while it presses the menu button, and in the menu it starts the next mode in turn (Classic,
+// Mayhem, Retro), or the one mode the run was started in when it was given one. While the screen
 // waits on the global service it stays, as a player watching the table arrive would: until no
 // request is left (the table has come, or the requests failed), at most their own time limit.
 // Every press is a touch queued on the input road a finger takes, so the screens cannot tell it
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "engine/core/behaviour.h"
 
@@ -21,7 +23,12 @@ class AttractPilot final : public engine::Behaviour {
 
   void update() override;
 
+  // Keeps to the mode of a battle scene (a run started in that scene); any other scene, or none,
+  // leaves the pilot taking every mode in turn.
+  void keep_to(std::string_view scene);
  private:
+  std::size_t next_mode() const;
+
   void tap(glm::vec2 screen);
   bool tap_widget(const char* object_name);
 
@@ -35,4 +42,6 @@ class AttractPilot final : public engine::Behaviour {
   std::size_t typed_ = 0;
   bool finger_down_ = false;
   bool pressed_ = false;
+  int kept_mode_ = -1;    // the one mode this run plays, or -1 for all in turn
+  int played_mode_ = -1;  // the mode of the last battle scene shown
 };
