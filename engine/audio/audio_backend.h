@@ -24,6 +24,11 @@ class AudioBackend {
   // `volume` is the source's volume (0..1) before the group's and the master volume, which the
   // backend applies. Returns 0 when the sound could not start.
   virtual VoiceId play(const AudioClipPtr& clip, float volume, float pitch, bool loop, AudioGroup group) = 0;
+  // Makes a clip ready to play at its own pitch, when it is registered (a scene's load), so that
+  // its first play neither converts it nor allocates, and a long run's memory grows with the
+  // scenes it has shown rather than with the first time a rare sound plays. A backend that plays
+  // clips as they come needs nothing.
+  virtual void prepare(const AudioClipPtr& /*clip*/) {}
   virtual void stop(VoiceId v) = 0;
   virtual void set_volume(VoiceId v, float volume) = 0;
   virtual bool playing(VoiceId v) const = 0;

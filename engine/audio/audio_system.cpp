@@ -16,6 +16,7 @@ AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::add_clip(AudioClipPtr clip) {
   if (!clip) return;
+  backend_->prepare(clip);
   std::string name = clip->name;
   clips_[std::move(name)] = std::move(clip);
 }

@@ -35,7 +35,7 @@ class AudioSystem final : public System {
   ~AudioSystem() override;
 
   // --- Clips by name ---
-  // A clip of the same name replaces the earlier one.
+  // A clip of the same name replaces the earlier one. The device makes the clip ready to play here.
   void add_clip(AudioClipPtr clip);
   // Logs "audio: no clip named '...'" once per name and gives null when the name is unknown.
   AudioClipPtr clip(std::string_view name);

@@ -56,6 +56,10 @@ class SdlAudioBackend final : public AudioBackend {
     return (static_cast<VoiceId>(gen) << 16) | static_cast<VoiceId>(ch);
   }
 
+  void prepare(const AudioClipPtr& clip) override {
+    if (clip && clip->frames() > 0) chunk_for(clip, 1.0f);
+  }
+
   void stop(VoiceId v) override {
     if (int ch = channel_of(v); ch >= 0) Mix_HaltChannel(ch);
   }

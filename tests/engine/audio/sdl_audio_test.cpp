@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/audio/sdl/sdl_audio.h"
+#include "engine/core/alloc_counter.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
@@ -51,6 +54,25 @@ TEST(SdlAudio, PlaysStopsAndEndsSoundsAtAnyPitch) {
   EXPECT_FALSE(backend->playing(many[0]));
   EXPECT_EQ(backend->play(nullptr, 1, 1, false, engine::AudioGroup::Effects), 0u);
   EXPECT_EQ(backend->play(clip, 1, 0, false, engine::AudioGroup::Effects), 0u);
+}
+
+// A clip is made ready for the device when it is registered, at a scene's load: its first play,
+// in some frame long after, neither converts it nor allocates.
+TEST(SdlAudio, ARegisteredClipsFirstPlayAllocatesNothing) {
+  if (!engine::alloc::available()) GTEST_SKIP() << "allocations are not counted under the sanitizer";
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::testing::Offscreen o;
+  if (!o.unavailable().empty()) GTEST_SKIP() << "no offscreen window: " << o.unavailable();
+  engine::AudioSystem& audio = *engine::audio(o.world());
+  if (audio.backend().name().rfind("sdl_mixer:", 0) != 0) GTEST_SKIP() << "no sound device";
+  std::vector<float> s(22050, 0.2f);  // a second at 22050 Hz, not the device's rate
+  audio.add_clip(engine::AudioClip::from_float("Sfx_first", 22050, 1, s));
+  audio.add_clip(engine::AudioClip::from_float("Sfx_rare", 22050, 1, s));
+  engine::AudioClipPtr first = audio.clip("Sfx_first"), rare = audio.clip("Sfx_rare");
+  ASSERT_NE(audio.play(first, "test", 1, 1, false, false, engine::AudioGroup::Effects), 0u);
+  engine::alloc::Scope scope;
+  EXPECT_NE(audio.play(rare, "test", 1, 1, false, false, engine::AudioGroup::Effects), 0u);
+  EXPECT_EQ(scope.allocations(), 0u);
 }
 
 }  // namespace
