@@ -26,6 +26,7 @@ class AttractPilot final : public engine::Behaviour {
   // Keeps to the mode of a battle scene (a run started in that scene); any other scene, or none,
   // leaves the pilot taking every mode in turn.
   void keep_to(std::string_view scene);
+
  private:
   std::size_t next_mode() const;
 
